@@ -1,0 +1,7 @@
+#pragma once
+#include <cstdint>
+
+// Presentation time of the frame being rendered, in milliseconds of music
+// time. Written once per frame before rendering; read by frame composition
+// and the post-processing effects.
+extern uint32_t frameTimeMs;

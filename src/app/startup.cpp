@@ -1,0 +1,84 @@
+#include "app/startup.h"
+
+#include "app/console_intro.h"
+#include "app/frame_clock.h"
+#include "app/main_loop.h"
+#include "app/main_window.h"
+#include "archive/archive.h"
+#include "music/player.h"
+#include "platform/console.h"
+#include "platform/message_box.h"
+#include "platform/process.h"
+#include "platform/resources.h"
+#include "render/device.h"
+#include "render/frame.h"
+#include "render/shader_set.h"
+
+const uint8_t* demoArchiveData = nullptr;
+uint32_t demoArchiveSize = 0;
+Song* musicSong = nullptr;
+uint32_t frameTimeMs = 0;
+
+namespace {
+constexpr int kArchiveResourceId = 103;
+constexpr const char* kArchiveResourceType = "VADOROVEVADI";
+
+[[noreturn]] void demoKaputt(const char* text) {
+    platform::MessageBox(text, "");
+    platform::abortProcess();
+}
+
+void idleStep() {
+    PumpAudio();
+    renderFrameAt(GetMusicTimeMs());
+}
+}  // namespace
+
+void findDemoArchive() {
+    platform::ResourceHandle resource = platform::FindResource(kArchiveResourceId, kArchiveResourceType);
+    if (resource == nullptr) demoKaputt("demo kaputt");
+    demoArchiveSize = platform::SizeofResource(resource);
+    platform::ResourceHandle loaded = platform::LoadResource(resource);
+    if (loaded == nullptr) demoKaputt("demo kaputt1");
+    demoArchiveData = static_cast<const uint8_t*>(platform::LockResource(loaded));
+    if (demoArchiveData == nullptr) demoKaputt("demo kaputt2");
+}
+
+bool initGraphics(int showCommand) {
+    registerWindowClass();
+    if (!createMainWindow(showCommand)) return false;
+    if (!createDevice(mainWindow)) return false;
+    platform::ShowCursor(false);
+    return createShaderSet();
+}
+
+void renderFrameAt(uint32_t timeMs) {
+    frameTimeMs = timeMs;
+    renderFrame();
+}
+
+void shutdownGraphics() {
+    releaseShaderSet();
+    ReleaseArchiveData();
+    releaseDevice();
+}
+
+int runProgram(const ProgramOptions& options, const std::string& commandLine) {
+    platform::AllocConsole();
+    if (!options.noIntro) runConsoleIntro(commandLine);
+    // An archive given on the command line replaces the built-in one.
+    if (options.archivePath.empty()) findDemoArchive();
+    if (!initGraphics(platform::SW_SHOWNORMAL)) return 1;
+
+    // The music player is created here once it exists; a null song makes
+    // the music calls do nothing.
+    if (!LoadArchive(demoArchiveData, demoArchiveSize)) {
+        // The free camera's defaults are set here once it exists.
+    }
+    StartSong(musicSong);
+    runMainLoop(idleStep);
+
+    StopSong(musicSong);
+    shutdownGraphics();
+    return 0;
+}

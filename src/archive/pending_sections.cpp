@@ -1,0 +1,14 @@
+// Section loaders that this build does not have yet: each accepts only an
+// empty section. A loader moves out of this file into its own when written.
+#include "archive/empty_section.h"
+#include "archive/sections.h"
+
+bool LoadTextures(DataCursor& cursor) { return AcceptEmptySection(cursor, "texture"); }
+bool LoadMaterials(DataCursor& cursor) { return AcceptEmptySection(cursor, "material"); }
+bool LoadModels(DataCursor& cursor) { return AcceptEmptySection(cursor, "model"); }
+bool LoadScenes(DataCursor& cursor) { return AcceptEmptySection(cursor, "scene"); }
+bool LoadTracks(DataCursor& cursor) { return AcceptEmptySection(cursor, "track"); }
+bool LoadVideoClipSection(DataCursor& cursor) { return AcceptEmptySection(cursor, "video clip"); }
+
+void ReleaseTextures() {}
+void ReleaseVideoSection() {}

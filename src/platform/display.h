@@ -1,0 +1,23 @@
+#pragma once
+
+namespace platform {
+
+// True when a window system is reachable (X11 or Wayland). Without one the
+// program draws through SDL's offscreen video driver.
+bool hasDisplay();
+
+// Selects SDL's offscreen video driver when there is no display and the user
+// has not chosen a driver. Call before the video subsystem starts.
+void chooseVideoDriver();
+
+}  // namespace platform
+
+namespace platform {
+
+// How the user wants the picture shown; set once from the command line.
+struct DisplaySettings {
+    bool windowed = false;  // a resizable window instead of full screen
+};
+DisplaySettings& displaySettings();
+
+}  // namespace platform

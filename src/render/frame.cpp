@@ -1,0 +1,4 @@
+#include "render/frame.h"
+
+// Nothing to draw yet.
+void renderFrame() {}

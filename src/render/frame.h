@@ -1,0 +1,4 @@
+#pragma once
+
+// Renders and presents one frame at frameTimeMs.
+void renderFrame();

@@ -1,0 +1,5 @@
+#include "render/shader_set.h"
+
+// No shaders yet.
+bool createShaderSet() { return true; }
+void releaseShaderSet() {}
