@@ -277,6 +277,9 @@ TEST(Curve, ChildStartsOnItsParentsKeyRecords) {
     EXPECT_EQ(tree.a->keysX[0].value, root->keysX[1].value);
     EXPECT_EQ(tree.a->keysZ[0].value, root->keysZ[1].value);
     EXPECT_EQ(tree.a->keysX[0].time, 0.0f);
+    EXPECT_EQ(tree.a->keysX[0].prevValue, 0.0f);  // the caches hold AddKey's arguments
+    EXPECT_EQ(tree.a1->keysY[0].nextValue, 0.0f);
+    EXPECT_EQ(tree.a1->EvaluateChannel(0, tree.a1->keysY), 5.0f);
     EXPECT_EQ(tree.a->keysX[1].prevValue, 1.0f);
     // A write through the parent moves the child's start, not its caches.
     root->SetKeyValue(1, 7, 7, 7);
