@@ -5,6 +5,7 @@
 #include "app/main_loop.h"
 #include "app/main_window.h"
 #include "archive/archive.h"
+#include "music/music_data.h"
 #include "music/player.h"
 #include "platform/console.h"
 #include "platform/message_box.h"
@@ -70,8 +71,8 @@ int runProgram(const ProgramOptions& options, const std::string& commandLine) {
     if (options.archivePath.empty()) findDemoArchive();
     if (!initGraphics(platform::SW_SHOWNORMAL)) return 1;
 
-    // The music player is created here once it exists; a null song makes
-    // the music calls do nothing.
+    // A null song makes the music calls do nothing.
+    musicSong = CreateMusicPlayer();
     if (!LoadArchive(demoArchiveData, demoArchiveSize)) {
         // The free camera's defaults are set here once it exists.
     }
