@@ -36,7 +36,7 @@ TEST(BuiltInMusic, PlaysAudiblyWithoutClipping) {
     SongPtr song(CreateMusicPlayer());
     ASSERT_NE(song, nullptr);
     startQuietly(song.get());
-    std::vector<int16_t> played(44100 * 8);
+    std::vector<int16_t> played(1024 * 345);  // 8 s in whole blocks
     for (size_t at = 0; at < played.size(); at += 1024) {
         PumpAudio();
         ConsumeAudio(1024, played.data() + at);
