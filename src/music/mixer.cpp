@@ -77,7 +77,18 @@ int64_t mixSteady(const Voice& voice, MixFrame* out, int frames, int64_t positio
     // A silent voice only moves on.
     if (voice.gainA == 0 && voice.gainB == 0) return position + step * frames;
     const int16_t* data = voice.sample->data;
-    for (int k = 0; k < frames; ++k) {
+    // Two frames a pass.
+    int k = 0;
+    for (; k + 1 < frames; k += 2) {
+        const float s0 = interpolate(data, position);
+        const float s1 = interpolate(data, position + step);
+        out[k].a += s0 * gainA;
+        out[k].b += s0 * gainB;
+        out[k + 1].a += s1 * gainA;
+        out[k + 1].b += s1 * gainB;
+        position += 2 * step;
+    }
+    if (k < frames) {
         const float s = interpolate(data, position);
         out[k].a += s * gainA;
         out[k].b += s * gainB;
