@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -105,7 +106,9 @@ inline ::testing::AssertionResult colourNear(uint32_t actual, uint32_t expected,
     for (int shift = 0; shift < 32; shift += 8) {
         const int a = static_cast<int>((actual >> shift) & 0xFF), e = static_cast<int>((expected >> shift) & 0xFF);
         if (std::abs(a - e) > tolerance) {
-            return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
+            char text[64];
+            std::snprintf(text, sizeof text, "0x%08X is not near 0x%08X", actual, expected);
+            return ::testing::AssertionFailure() << text;
         }
     }
     return ::testing::AssertionSuccess();
