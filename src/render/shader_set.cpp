@@ -133,39 +133,66 @@ void release(Object*& object) {
 
 }  // namespace
 
-bool createShaderSet() {
+const ShaderTexts& builtInShaderTexts() {
     namespace text = shader_text;
+    static const ShaderTexts texts = [] {
+        ShaderTexts t{};
+        t.writeToShadowMapVS = text::writeToShadowMapVS;
+        t.writeToShadowMapPS = text::writeToShadowMapPS;
+        t.pointLightVS = text::pointLightVS;
+        for (int i = 0; i < kPixelShaderVariants; ++i) {
+            t.pointLightPS[i] = text::pointLightPS[i];
+            t.pointLightShadowPS[i] = text::pointLightShadowPS[i];
+            t.ambientLightPS[i] = text::ambientLightPS[i];
+        }
+        t.renderAlphaObjectVS = text::renderAlphaObjectVS;
+        t.ambientLightVS = text::ambientLightVS;
+        t.writeToZBufferVS = text::writeToZBufferVS;
+        t.mulGlowSourceVS = text::mulGlowSourceVS;
+        t.mulGlowSourcePS = text::mulGlowSourcePS;
+        t.renderGlowSourceVS = text::renderGlowSourceVS;
+        t.renderGlowSourcePS = text::renderGlowSourcePS;
+        t.blurVS = text::blurVS;
+        t.blurPS = text::blurPS;
+        return t;
+    }();
+    return texts;
+}
+
+bool createShaderSet() { return createShaderSet(builtInShaderTexts()); }
+
+bool createShaderSet(const ShaderTexts& text) {
     return createDeclaration(kPositionOnly, &shadowWriteDecl, kDeclarationMessage) &&
-           createVertexShader(text::writeToShadowMapVS, &WriteToShadowMapVS,
+           createVertexShader(text.writeToShadowMapVS, &WriteToShadowMapVS,
                               "Failed to create vertexShader WriteToShadowMap") &&
-           createPixelShader(text::writeToShadowMapPS, &WriteToShadowMapPS,
+           createPixelShader(text.writeToShadowMapPS, &WriteToShadowMapPS,
                              "Failed to create pixelShader WriteToShadowMap") &&
            createDeclaration(kPointLightElements, &pointLightDecl, kDeclarationMessage) &&
-           createVertexShader(text::pointLightVS, &pointLightVS, "Failed to create vertexShader pointLightVS") &&
-           createPixelShaderArray(text::pointLightPS, pointLightPS, "pointLightPS") &&
-           createPixelShaderArray(text::pointLightShadowPS, pointLightShadowPS, "pointLightShadowPS") &&
+           createVertexShader(text.pointLightVS, &pointLightVS, "Failed to create vertexShader pointLightVS") &&
+           createPixelShaderArray(text.pointLightPS, pointLightPS, "pointLightPS") &&
+           createPixelShaderArray(text.pointLightShadowPS, pointLightShadowPS, "pointLightShadowPS") &&
            createDeclaration(kRenderAlphaObjectElements, &renderAlphaObjectDecl,
                              "Failed creation of renderAlphaObjectDecl ") &&
-           createVertexShader(text::renderAlphaObjectVS, &renderAlphaObjectVS,
+           createVertexShader(text.renderAlphaObjectVS, &renderAlphaObjectVS,
                               "Failed to create vertexShader renderAlphaObjectVS") &&
            createDeclaration(kAmbientLightElements, &ambientLightDecl, kDeclarationMessage) &&
-           createVertexShader(text::ambientLightVS, &ambientLightVS, "Failed to create vertexShader ambientLightVS") &&
-           createPixelShaderArray(text::ambientLightPS, ambientLightPS, "ambientLightPS") &&
+           createVertexShader(text.ambientLightVS, &ambientLightVS, "Failed to create vertexShader ambientLightVS") &&
+           createPixelShaderArray(text.ambientLightPS, ambientLightPS, "ambientLightPS") &&
            createDeclaration(kPositionOnly, &writeToZBufferDecl, kDeclarationMessage) &&
-           createVertexShader(text::writeToZBufferVS, &writeToZBufferVS,
+           createVertexShader(text.writeToZBufferVS, &writeToZBufferVS,
                               "Failed to create vertexShader writeToZBufferVS") &&
            createDeclaration(kMulGlowSourceElements, &mulGlowSourceDecl, kDeclarationMessage) &&
-           createVertexShader(text::mulGlowSourceVS, &mulGlowSourceVS,
+           createVertexShader(text.mulGlowSourceVS, &mulGlowSourceVS,
                               "Failed to create vertexShader mulGlowSourceVS") &&
-           createPixelShader(text::mulGlowSourcePS, &mulGlowSourcePS, "Failed to create pixelShader mulGlowSourcePS") &&
+           createPixelShader(text.mulGlowSourcePS, &mulGlowSourcePS, "Failed to create pixelShader mulGlowSourcePS") &&
            createDeclaration(kRenderGlowSourceElements, &renderGlowSourceDecl, kDeclarationMessage) &&
-           createVertexShader(text::renderGlowSourceVS, &renderGlowSourceVS,
+           createVertexShader(text.renderGlowSourceVS, &renderGlowSourceVS,
                               "Failed to create vertexShader renderGlowSourceVS") &&
-           createPixelShader(text::renderGlowSourcePS, &renderGlowSourcePS,
+           createPixelShader(text.renderGlowSourcePS, &renderGlowSourcePS,
                              "Failed to create pixelShader renderGlowSourcePS") &&
            createDeclaration(kBlurElements, &blurDecl, kDeclarationMessage) &&
-           createVertexShader(text::blurVS, &blurVS, "Failed to create vertexShader blurVS") &&
-           createPixelShader(text::blurPS, &blurPS, "Failed to create pixelShader blurPS");
+           createVertexShader(text.blurVS, &blurVS, "Failed to create vertexShader blurVS") &&
+           createPixelShader(text.blurPS, &blurPS, "Failed to create pixelShader blurPS");
 }
 
 void releaseShaderSet() {

@@ -45,10 +45,33 @@ extern platform::IDirect3DPixelShader9* renderGlowSourcePS;
 extern platform::IDirect3DVertexShader9* blurVS;
 extern platform::IDirect3DPixelShader9* blurPS;
 
-// Creates every object above on `device`, in a fixed order. The first
-// failure shows its message (caption "ERROR") and returns false, leaving
-// what was created so far for releaseShaderSet.
+// The text of every shader, one field per shader object.
+struct ShaderTexts {
+    const char* writeToShadowMapVS;
+    const char* writeToShadowMapPS;
+    const char* pointLightVS;
+    const char* pointLightPS[kPixelShaderVariants];
+    const char* pointLightShadowPS[kPixelShaderVariants];
+    const char* renderAlphaObjectVS;
+    const char* ambientLightVS;
+    const char* ambientLightPS[kPixelShaderVariants];
+    const char* writeToZBufferVS;
+    const char* mulGlowSourceVS;
+    const char* mulGlowSourcePS;
+    const char* renderGlowSourceVS;
+    const char* renderGlowSourcePS;
+    const char* blurVS;
+    const char* blurPS;
+};
+// The program's own texts (render/shaders).
+const ShaderTexts& builtInShaderTexts();
+
+// Creates every object above on `device`, in a fixed order, from the
+// built-in texts. The first failure shows its message (caption "ERROR") and
+// returns false, leaving what was created so far for releaseShaderSet.
 bool createShaderSet();
+// The same from other texts (tests give it a text that does not compile).
+bool createShaderSet(const ShaderTexts& texts);
 // Releases whatever exists, in a fixed order, and nulls the pointers.
 void releaseShaderSet();
 
