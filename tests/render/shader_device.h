@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -8,11 +9,11 @@
 #include <vector>
 
 #include "platform/gfx/d3d9.h"
-#include "platform/window.h"
 #include "render/device.h"
 #include "render/shader_set.h"
+#include "support/gfx_test_device.h"
 
-// A device on a small hidden window with the shader set created, for drawing
+// A device (on the tests' window) with the shader set created, for drawing
 // single shaders onto tiny targets with known inputs and reading the pixels
 // back. Each test gets default drawing states: no depth, no blending, no
 // culling, point sampling on stages 0 to 4, and releases what it made.
@@ -114,33 +115,19 @@ inline float clipY(int y, int height) { return 1.0f - 2.0f * y / height; }
 class ShaderDevice : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        RegisterClassEx(WindowClass{&DefWindowProc, "ostrel-shader-tests"});  // may exist already
-        window_ = CreateWindowEx("ostrel-shader-tests", "shader tests", 0, 0, 64, 64);
-        ASSERT_NE(window_, nullptr);
-        direct3D = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(direct3D, nullptr);
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = 64;
-        parameters.BackBufferHeight = 64;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 1;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.hDeviceWindow = window_;
-        parameters.Windowed = TRUE;
-        ASSERT_GE(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_,
-                                         D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device),
-                  0);
+        holder_ = new gfxtest::DeviceHolder();
+        ASSERT_NE(holder_->device, nullptr);
+        direct3D = holder_->direct3D;
+        device = holder_->device;
         shaderSetCreated_ = createShaderSet();
     }
 
     static void TearDownTestSuite() {
         releaseShaderSet();
-        if (device != nullptr) device->Release();
-        if (direct3D != nullptr) direct3D->Release();
         device = nullptr;
         direct3D = nullptr;
-        if (window_ != nullptr) DestroyWindow(window_);
-        window_ = nullptr;
+        delete holder_;
+        holder_ = nullptr;
     }
 
     void SetUp() override {
@@ -187,16 +174,8 @@ protected:
 
     // A managed texture of width x height A8R8G8B8 texels, row 0 first.
     IDirect3DTexture9* texture(int width, int height, const std::vector<uint32_t>& argb) {
-        IDirect3DTexture9* texture = nullptr;
-        EXPECT_GE(device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), 0);
-        if (texture == nullptr) return nullptr;
-        keep(texture);
-        D3DLOCKED_RECT locked{};
-        EXPECT_GE(texture->LockRect(0, &locked, nullptr, 0), 0);
-        for (int y = 0; y < height; ++y) {
-            std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, &argb[y * width], width * 4);
-        }
-        texture->UnlockRect(0);
+        IDirect3DTexture9* texture = keep(gfxtest::makeTexture(device, width, height, argb));
+        EXPECT_NE(texture, nullptr);
         return texture;
     }
 
@@ -228,41 +207,16 @@ protected:
     }
 
     // The pixels of an A8R8G8B8 target, row 0 first.
-    std::vector<Colour> readBack(IDirect3DSurface9* surface) {
-        D3DSURFACE_DESC desc{};
-        surface->GetDesc(&desc);
+    static std::vector<Colour> readBack(IDirect3DSurface9* surface) {
         std::vector<Colour> pixels;
-        D3DLOCKED_RECT locked{};
-        EXPECT_GE(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), 0);
-        if (locked.pBits == nullptr) return pixels;
-        for (UINT y = 0; y < desc.Height; ++y) {
-            const uint8_t* row = static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch;
-            for (UINT x = 0; x < desc.Width; ++x) {
-                const uint8_t* p = row + 4 * x;
-                pixels.push_back({p[2] / 255.0f, p[1] / 255.0f, p[0] / 255.0f, p[3] / 255.0f});
-            }
-        }
-        surface->UnlockRect();
+        for (uint32_t pixel : gfxtest::readBack(surface).pixels) pixels.push_back(unpack(pixel));
         return pixels;
     }
 
     // The pixels of a one-channel float target, row 0 first.
-    std::vector<float> readBackFloat(IDirect3DSurface9* surface) {
-        D3DSURFACE_DESC desc{};
-        surface->GetDesc(&desc);
+    static std::vector<float> readBackFloat(IDirect3DSurface9* surface) {
         std::vector<float> values;
-        D3DLOCKED_RECT locked{};
-        EXPECT_GE(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), 0);
-        if (locked.pBits == nullptr) return values;
-        for (UINT y = 0; y < desc.Height; ++y) {
-            const uint8_t* row = static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch;
-            for (UINT x = 0; x < desc.Width; ++x) {
-                float value;
-                std::memcpy(&value, row + 4 * x, 4);
-                values.push_back(value);
-            }
-        }
-        surface->UnlockRect();
+        for (uint32_t bits : gfxtest::readBack(surface).pixels) values.push_back(std::bit_cast<float>(bits));
         return values;
     }
 
@@ -295,7 +249,7 @@ protected:
     }
 
 private:
-    static inline WindowHandle window_ = nullptr;
+    static inline gfxtest::DeviceHolder* holder_ = nullptr;
     static inline bool shaderSetCreated_ = false;
     std::vector<IUnknown*> objects_;
 };
