@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "render/shader_set.h"
 #include "shader_device.h"
 
@@ -110,12 +112,14 @@ protected:
     }
 
     // An R32F cube map holding `value` on every face, bound to stage 4.
-    void bindDistanceCube(float value) {
+    void bindDistanceCube(float value) { bindDistanceCube({value, value, value, value, value, value}); }
+
+    // The same with one value per face (+x, -x, +y, -y, +z, -z).
+    void bindDistanceCube(const std::array<float, 6>& faceValues) {
         IDirect3DCubeTexture9* cube = nullptr;
         ASSERT_GE(device->CreateCubeTexture(4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &cube), 0);
         keep(cube);
         IDirect3DPixelShader9* fill = pixelShader("uniform vec4 c[1];\nvoid main() { oC0 = c[0]; }\n");
-        setPixelConstants(0, {value, value, value, value});
         device->SetVertexDeclaration(mulGlowSourceDecl);
         device->SetVertexShader(mulGlowSourceVS);
         device->SetPixelShader(fill);
@@ -126,6 +130,8 @@ protected:
             cube->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(face), 0, &surface);
             keep(surface);
             device->SetRenderTarget(0, surface);
+            const float value = faceValues[face];
+            setPixelConstants(0, {value, value, value, value});
             drawScreenQuad(quad);
         }
         device->SetTexture(4, cube);
@@ -217,6 +223,19 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, PointLightShadowTest,
                          testing::Values(ShadowCase{1.01f, 1.0f}, ShadowCase{0.99f, 0.0f},
                                          ShadowCase{1.0f / 0.97f, 1.0f}, ShadowCase{0.5f, 0.0f},
                                          ShadowCase{1.0f / 0.97f / 1.025f, 1.0f}));
+
+// The cube is read in the direction from the light to the point: here +z
+// (face 4), the only face that holds a distance beyond the point.
+TEST_F(PointLightShader, ShadowCubeIsReadFromTheLightTowardThePoint) {
+    const PointLightScene scene;
+    const Vec3 fromLight = scene.worldPosition({0, 0, 0.5f}) - scene.light;
+    ASSERT_GT(fromLight.z, 2.0f * std::fabs(fromLight.x));
+    ASSERT_GT(fromLight.z, 2.0f * std::fabs(fromLight.y));
+    bindDistanceCube({0.5f, 0.5f, 0.5f, 0.5f, 1000.0f, 0.5f});
+    expectPixels(draw(scene, pointLightShadowPS[0]), scene, 0, 1.0f);
+    bindDistanceCube({1000.0f, 1000.0f, 1000.0f, 1000.0f, 0.5f, 1000.0f});
+    expectPixels(draw(scene, pointLightShadowPS[0]), scene, 0, 0.0f);
+}
 
 }  // namespace
 }  // namespace shader_test
