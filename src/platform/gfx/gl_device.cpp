@@ -109,8 +109,9 @@ Device::Device(SDL_Window* window, void* glContext, const D3DPRESENT_PARAMETERS&
     setDefaultState();
 }
 
+// The context is still current here unless its window went first, in which
+// case SDL has let go of it and the deletions below do nothing.
 Device::~Device() {
-    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_));
     for (auto& entry : programs_) glDeleteProgram(entry.second.name);
     glDeleteSamplers(kStageCount, samplers_.data());
     glDeleteBuffers(1, &upVertexBuffer_);
