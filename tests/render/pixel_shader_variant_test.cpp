@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "render/shader_set.h"
 
@@ -24,6 +25,9 @@ INSTANTIATE_TEST_SUITE_P(Table, PixelShaderVariant,
                                          VariantCase{8, 4}, VariantCase{9, 5}, VariantCase{10, 6},
                                          VariantCase{13, 7}, VariantCase{11, 0}, VariantCase{12, 0},
                                          VariantCase{0, 0}, VariantCase{1, 0}, VariantCase{3, 0},
-                                         VariantCase{14, 0}, VariantCase{0xFFFFFFFFu, 0}));
+                                         VariantCase{14, 0}, VariantCase{0xFFFFFFFFu, 0}),
+                         [](const testing::TestParamInfo<VariantCase>& info) {
+                             return "ColourOp" + std::to_string(info.param.colourOp);
+                         });
 
 }  // namespace
