@@ -1,0 +1,105 @@
+#include "scene/curve_binding.h"
+
+#include <cmath>
+
+#include "scene/curve.h"
+
+namespace {
+
+Vec3 pointOf(const CurveNode& node, double t) {
+    return {node.EvaluateChannel(t, node.keysX), node.EvaluateChannel(t, node.keysY),
+            node.EvaluateChannel(t, node.keysZ)};
+}
+
+Vec3 slopeOf(const CurveNode& node, double t) {
+    return {node.EvaluateChannelSlope(t, node.keysX), node.EvaluateChannelSlope(t, node.keysY),
+            node.EvaluateChannelSlope(t, node.keysZ)};
+}
+
+float length(Vec3 v) { return std::sqrt(dot(v, v)); }
+
+}  // namespace
+
+void FollowPath(SceneObject& object) {
+    if (object.isGroup) {
+        for (SceneObject* child : object.children) FollowPath(*child);
+        return;
+    }
+    object.modified = 1;
+    if (object.pathRecords.empty()) return;
+    for (uint32_t v = 0; v < object.vertexCount; ++v) {
+        const VertexAnimRecord& r = object.pathRecords[v];
+        const CurveNode& node = *EvaluationNode(r);
+        const Vec3 c = pointOf(node, r.param);
+        Vec3& position = object.workingVertices[v].position;
+        if (r.curve->mode != 2) {
+            position = c - r.offset;
+            continue;
+        }
+        const Vec3 t = normalize(slopeOf(node, r.param));
+        const Vec3 s = pointOf(*node.side, r.param) - c;
+        const Vec3 n = normalize(cross(s, t));
+        const Vec3 tn = cross(t, n);
+        const Vec3 m = n + r.sinTerm * tn + r.cosTerm * cross(t, tn);
+        position = c - r.offset.x * m;
+    }
+    RecomputeNormals(object);
+}
+
+void RevolveLathe(SceneObject& object) {
+    if (object.isGroup) {
+        for (SceneObject* child : object.children) RevolveLathe(*child);
+        return;
+    }
+    object.modified = 1;
+    if (object.latheRecords.empty()) return;
+    Vec3 a;
+    object.latheRecords[0].curve->GetAxis(&a.x, &a.y, &a.z);
+    a = normalize(a);
+    const bool hasPath = !object.pathRecords.empty();
+    for (uint32_t v = 0; v < object.vertexCount; ++v) {
+        const VertexAnimRecord& r = object.latheRecords[v];
+        if (r.param == -1.0f) continue;
+        const Vec3 d = pointOf(*EvaluationNode(r), r.param) - r.pivot;
+        const Vec3 ad = cross(a, d);
+        const Vec3 q = r.pivot + d + r.sinTerm * ad + (1.0f - r.cosTerm) * cross(a, ad);
+        Vec3& position = object.workingVertices[v].position;
+        position = q - r.offset;
+        if (!hasPath) continue;
+        // The path point moves the vertex by its displacement from `reference`
+        // (plain) or keeps it at its current distance from the path (framed).
+        VertexAnimRecord& p = object.pathRecords[v];
+        p.offset = p.reference - position;
+        if (p.curve->mode == 2) p.offset.x = length(p.offset);
+    }
+    RecomputeNormals(object);
+}
+
+void RecomputeNormals(SceneObject& object) {
+    MeshVertex* vertices = object.workingVertices.data();
+    const uint16_t* indices = object.indices.data();
+    auto faceNormal = [&](uint32_t f) {
+        const Vec3& p0 = vertices[indices[3 * f]].position;
+        return normalize(cross(vertices[indices[3 * f + 1]].position - p0, vertices[indices[3 * f + 2]].position - p0));
+    };
+    for (uint32_t v = 0; v < object.vertexCount; ++v) {
+        const uint32_t first = object.vertexTriangleStart[v];
+        const uint32_t end = object.vertexTriangleStart[v + 1];
+        Vec3 sum{0, 0, 0};
+        for (uint32_t k = first; k < end; ++k) sum = sum + faceNormal(object.vertexTriangleList[k]);
+        // A vertex that no triangle uses gets a zero normal.
+        const float scale = end > first ? 1.0f / static_cast<float>(end - first) : 0.0f;
+        vertices[v].normal = normalize(scale * sum);
+    }
+    Vec3 tangent{0, 0, 0};
+    Vec3 binormal{0, 0, 0};
+    for (uint32_t t = 0; t < object.triangleCount; ++t) {
+        const uint32_t i[3] = {indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]};
+        const Vec3 p[3] = {vertices[i[0]].position, vertices[i[1]].position, vertices[i[2]].position};
+        const float uv[3][2] = {{vertices[i[0]].uv[2][0], vertices[i[0]].uv[2][1]},
+                                {vertices[i[1]].uv[2][0], vertices[i[1]].uv[2][1]},
+                                {vertices[i[2]].uv[2][0], vertices[i[2]].uv[2][1]}};
+        ComputeTriangleTangents(p, uv, tangent, binormal);
+        for (uint32_t k : i) object.workingTangents[k] = VertexTangents{tangent, binormal};
+    }
+}
