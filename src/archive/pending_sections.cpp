@@ -3,12 +3,8 @@
 #include "archive/empty_section.h"
 #include "archive/sections.h"
 
-bool LoadTextures(DataCursor& cursor) { return AcceptEmptySection(cursor, "texture"); }
-bool LoadMaterials(DataCursor& cursor) { return AcceptEmptySection(cursor, "material"); }
-bool LoadModels(DataCursor& cursor) { return AcceptEmptySection(cursor, "model"); }
 bool LoadScenes(DataCursor& cursor) { return AcceptEmptySection(cursor, "scene"); }
 bool LoadTracks(DataCursor& cursor) { return AcceptEmptySection(cursor, "track"); }
 bool LoadVideoClipSection(DataCursor& cursor) { return AcceptEmptySection(cursor, "video clip"); }
 
-void ReleaseTextures() {}
 void ReleaseVideoSection() {}

@@ -1,0 +1,141 @@
+#include "scene/curve_binding.h"
+
+#include <cmath>
+
+#include "scene/curve.h"
+
+namespace {
+
+Vec3 pointOf(const CurveNode& node, double t) {
+    return {node.EvaluateChannel(t, node.keysX), node.EvaluateChannel(t, node.keysY),
+            node.EvaluateChannel(t, node.keysZ)};
+}
+
+Vec3 slopeOf(const CurveNode& node, double t) {
+    return {node.EvaluateChannelSlope(t, node.keysX), node.EvaluateChannelSlope(t, node.keysY),
+            node.EvaluateChannelSlope(t, node.keysZ)};
+}
+
+float length(Vec3 v) { return std::sqrt(dot(v, v)); }
+
+}  // namespace
+
+namespace {
+
+// The curve point (and for framed trees the frame) of a record's node and
+// param. Vertices of one ring of a tube or a lathe share them, so the last
+// one evaluated is kept and reused while node and param stay the same.
+struct PathPoint {
+    const CurveNode* node = nullptr;
+    float param = 0.0f;
+    Vec3 c{0, 0, 0};
+    Vec3 t{0, 0, 0};  // framed: unit tangent
+    Vec3 n{0, 0, 0};  // framed: unit normal, normalise(S x t)
+
+    bool holds(const CurveNode* other, float otherParam) const { return node == other && param == otherParam; }
+};
+
+}  // namespace
+
+void FollowPath(SceneObject& object) {
+    if (object.isGroup) {
+        for (SceneObject* child : object.children) FollowPath(*child);
+        return;
+    }
+    object.modified = 1;
+    if (object.pathRecords.empty()) return;
+    PathPoint point;
+    for (uint32_t v = 0; v < object.vertexCount; ++v) {
+        const VertexAnimRecord& r = object.pathRecords[v];
+        const CurveNode* node = EvaluationNode(r);
+        const bool framed = r.curve->mode == 2;  // the root decides, also for branches
+        if (!point.holds(node, r.param)) {
+            point.node = node;
+            point.param = r.param;
+            point.c = pointOf(*node, r.param);
+            if (framed) {
+                point.t = normalize(slopeOf(*node, r.param));
+                const Vec3 s = pointOf(*node->side, r.param) - point.c;
+                point.n = normalize(cross(s, point.t));
+            }
+        }
+        Vec3& position = object.workingVertices[v].position;
+        if (!framed) {
+            position = point.c - r.offset;
+            continue;
+        }
+        // n turned about t by the vertex's angle: cosTerm = 1 - cos, sinTerm = sin.
+        const Vec3 tn = cross(point.t, point.n);
+        const Vec3 m = point.n + r.sinTerm * tn + r.cosTerm * cross(point.t, tn);
+        position = point.c - r.offset.x * m;
+    }
+    RecomputeNormals(object);
+}
+
+void RevolveLathe(SceneObject& object) {
+    if (object.isGroup) {
+        for (SceneObject* child : object.children) RevolveLathe(*child);
+        return;
+    }
+    object.modified = 1;
+    if (object.latheRecords.empty()) return;
+    Vec3 a;
+    object.latheRecords[0].curve->GetAxis(&a.x, &a.y, &a.z);
+    a = normalize(a);
+    const bool hasPath = !object.pathRecords.empty();
+    PathPoint point;
+    for (uint32_t v = 0; v < object.vertexCount; ++v) {
+        const VertexAnimRecord& r = object.latheRecords[v];
+        if (r.param == -1.0f) continue;
+        const CurveNode* node = EvaluationNode(r);
+        if (!point.holds(node, r.param)) {
+            point.node = node;
+            point.param = r.param;
+            point.c = pointOf(*node, r.param);
+        }
+        const Vec3 d = point.c - r.pivot;
+        const Vec3 ad = cross(a, d);
+        const Vec3 q = r.pivot + d + r.sinTerm * ad + (1.0f - r.cosTerm) * cross(a, ad);
+        Vec3& position = object.workingVertices[v].position;
+        position = q - r.offset;
+        if (!hasPath) continue;
+        // The path point moves the vertex by its displacement from `reference`
+        // (plain) or keeps it at its current distance from the path (framed).
+        VertexAnimRecord& p = object.pathRecords[v];
+        p.offset = p.reference - position;
+        if (p.curve->mode == 2) p.offset.x = length(p.offset);
+    }
+    RecomputeNormals(object);
+}
+
+void RecomputeNormals(SceneObject& object) {
+    MeshVertex* vertices = object.workingVertices.data();
+    const uint16_t* indices = object.indices.data();
+    // Each triangle's unit normal once (zero when degenerate), then per
+    // vertex the normalised mean over the triangles that use it.
+    for (uint32_t f = 0; f < object.triangleCount; ++f) {
+        const Vec3& p0 = vertices[indices[3 * f]].position;
+        object.faceNormals[f] =
+            normalize(cross(vertices[indices[3 * f + 1]].position - p0, vertices[indices[3 * f + 2]].position - p0));
+    }
+    for (uint32_t v = 0; v < object.vertexCount; ++v) {
+        const uint32_t first = object.vertexTriangleStart[v];
+        const uint32_t end = object.vertexTriangleStart[v + 1];
+        Vec3 sum{0, 0, 0};
+        for (uint32_t k = first; k < end; ++k) sum = sum + object.faceNormals[object.vertexTriangleList[k]];
+        // A vertex that no triangle uses gets a zero normal.
+        const float scale = end > first ? 1.0f / static_cast<float>(end - first) : 0.0f;
+        vertices[v].normal = normalize(scale * sum);
+    }
+    Vec3 tangent{0, 0, 0};
+    Vec3 binormal{0, 0, 0};
+    for (uint32_t t = 0; t < object.triangleCount; ++t) {
+        const uint32_t i[3] = {indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]};
+        const Vec3 p[3] = {vertices[i[0]].position, vertices[i[1]].position, vertices[i[2]].position};
+        const float uv[3][2] = {{vertices[i[0]].uv[2][0], vertices[i[0]].uv[2][1]},
+                                {vertices[i[1]].uv[2][0], vertices[i[1]].uv[2][1]},
+                                {vertices[i[2]].uv[2][0], vertices[i[2]].uv[2][1]}};
+        ComputeTriangleTangents(p, uv, tangent, binormal);
+        for (uint32_t k : i) object.workingTangents[k] = VertexTangents{tangent, binormal};
+    }
+}
