@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "platform/display.h"
 #include "platform/files.h"
+#include "platform/process.h"
 
 int main(int argc, char** argv) {
     const ParsedCommandLine parsed = parseCommandLine(argc, argv);
@@ -35,5 +36,5 @@ int main(int argc, char** argv) {
         demoArchiveSize = static_cast<uint32_t>(archiveFile.size());
     }
     platform::displaySettings().windowed = options.windowed;
-    return runProgram(options, argv[0]);
+    return runProgram(options, platform::programPath(argv[0]));
 }

@@ -1,8 +1,11 @@
 #include "app/main_window.h"
 
+#include "app/free_camera.h"
+
 char windowTitle[64] = "the OSTREL";
 char windowClassName[64] = "theOstrelDemoEngine";
 platform::WindowHandle mainWindow = nullptr;
+uint8_t glowOnlyView = 0;
 
 uint16_t registerWindowClass() {
     return platform::RegisterClassEx(platform::WindowClass{windowProc, windowClassName});
@@ -18,7 +21,21 @@ int createMainWindow(int showCommand) {
 
 namespace {
 void onKeyDown(platform::WindowHandle window, uintptr_t virtualKey) {
-    if (virtualKey == platform::VK_ESCAPE) platform::DestroyWindow(window);
+    switch (virtualKey) {
+        case platform::VK_ESCAPE:
+            platform::DestroyWindow(window);
+            break;
+        case platform::VK_SPACE:
+        case 'G':
+            freeCameraEnabled = !freeCameraEnabled;
+            break;
+        case 'H':
+            glowOnlyView = !glowOnlyView;
+            break;
+        default:
+            moveFreeCamera(static_cast<uint32_t>(virtualKey), freeCameraPosition, freeCameraForward, freeCameraUp);
+            break;
+    }
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "app/console_intro.h"
 #include "app/frame_clock.h"
+#include "app/free_camera.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
 #include "archive/archive.h"
@@ -63,18 +64,16 @@ void shutdownGraphics() {
     releaseDevice();
 }
 
-int runProgram(const ProgramOptions& options, const std::string& commandLine) {
+int runProgram(const ProgramOptions& options, const std::string& programPath) {
     platform::AllocConsole();
-    if (!options.noIntro) runConsoleIntro(commandLine);
+    if (!options.noIntro) runConsoleIntro(programPath);
     // An archive given on the command line replaces the built-in one.
     if (options.archivePath.empty()) findDemoArchive();
     if (!initGraphics(platform::SW_SHOWNORMAL)) return 1;
 
     // The music player is created here once it exists; a null song makes
     // the music calls do nothing.
-    if (!LoadArchive(demoArchiveData, demoArchiveSize)) {
-        // The free camera's defaults are set here once it exists.
-    }
+    if (!LoadArchive(demoArchiveData, demoArchiveSize)) resetFreeCamera();
     StartSong(musicSong);
     runMainLoop(idleStep);
 

@@ -3,7 +3,16 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <unistd.h>
+
 namespace platform {
+
+std::string programPath(const char* fallback) {
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof path) return fallback;
+    return std::string(path, static_cast<size_t>(length));
+}
 
 void abortProcess() {
     std::fputs("abnormal program termination\n", stderr);

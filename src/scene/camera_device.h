@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+
+#include "scene/math3d.h"
+
+// The one device call the cameras make: setting a fixed-function transform.
+// The graphics layer installs its SetTransform here at start-up; until then
+// (and in tests that do not record it) the call does nothing.
+
+// The device's transform states, by their public enumeration values.
+enum class TransformState : uint32_t {
+    View = 2,
+    Projection = 3,
+    World = 256,
+};
+
+using SetTransformFunction = void (*)(TransformState state, const Matrix4& matrix);
+
+extern SetTransformFunction cameraSetTransform;

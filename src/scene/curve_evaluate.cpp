@@ -1,0 +1,84 @@
+#include "scene/curve.h"
+
+namespace {
+
+// The smallest i in 0 .. count - 2 with t <= keys[i + 1].time, else count - 2.
+// Curves of six or more keys are searched four keys per step; any key of the
+// four that is not before t stops the stride, so the result is the one of a
+// plain scan even for keys out of order.
+uint32_t findSegment(double t, const CurveKey* keys, uint32_t count) {
+    const uint32_t last = count - 2;
+    uint32_t i = 0;
+    if (last >= 4) {
+        while (i + 5 < count && t > keys[i + 1].time && t > keys[i + 2].time && t > keys[i + 3].time &&
+               t > keys[i + 4].time) {
+            i += 4;
+        }
+    }
+    while (i < last && t > keys[i + 1].time) ++i;
+    return i;
+}
+
+// One segment between two keys with the Kochanek-Bartels tangents at its ends.
+struct Segment {
+    double s;   // segment parameter of t
+    double p0, p1;
+    double m0, m1;
+};
+
+Segment segmentAt(double t, const CurveKey* keys, uint32_t count, double length) {
+    const uint32_t i = findSegment(t, keys, count);
+    const CurveKey& k0 = keys[i];
+    const CurveKey& k1 = keys[i + 1];
+    const double t0 = k0.time;
+    const double t1 = k1.time;
+    const double dt = t1 - t0;
+    Segment seg;
+    seg.s = (t - t0) / dt;
+    seg.p0 = k0.value->value;
+    seg.p1 = k1.value->value;
+
+    const double ten0 = k0.value->tension, con0 = k0.value->continuity, bias0 = k0.value->bias;
+    const double f0 = (1 - ten0) * (1 + con0) * (1 + bias0);
+    const double e0 = (1 - ten0) * (1 - con0) * (1 - bias0);
+    if (k0.time == 0.0f) {
+        seg.m0 = 0.5 * (e0 + f0) * (seg.p1 - seg.p0);
+    } else {
+        seg.m0 = dt / (t1 - k0.prevTime) * (f0 * (seg.p0 - k0.prevValue) + e0 * (seg.p1 - seg.p0));
+    }
+
+    const double ten1 = k1.value->tension, con1 = k1.value->continuity, bias1 = k1.value->bias;
+    const double g1 = (1 - ten1) * (1 - con1) * (1 + bias1);
+    const double h1 = (1 - ten1) * (1 + con1) * (1 - bias1);
+    if (t1 == length) {
+        seg.m1 = 0.5 * (g1 + h1) * (seg.p1 - seg.p0);
+    } else {
+        seg.m1 = dt / (k1.nextTime - t0) * (g1 * (seg.p1 - seg.p0) + h1 * (k1.nextValue - seg.p1));
+    }
+    return seg;
+}
+
+}  // namespace
+
+float CurveNode::EvaluateChannel(double t, const CurveKey* keys) const {
+    if (keyCount == 0) return 0.0f;
+    if (t < 0.0) t = 0.0;
+    if (t > length) t = length;
+    if (keyCount == 1) return keys[0].value->value;
+    const Segment seg = segmentAt(t, keys, keyCount, length);
+    const double s = seg.s;
+    const double h01 = 3 * s * s - 2 * s * s * s;
+    const double h00 = 1 - h01;
+    const double h10 = s * s * s - 2 * s * s + s;
+    const double h11 = s * s * s - s * s;
+    return static_cast<float>(h00 * seg.p0 + h01 * seg.p1 + h10 * seg.m0 + h11 * seg.m1);
+}
+
+float CurveNode::EvaluateChannelSlope(double t, const CurveKey* keys) const {
+    if (keyCount == 0) return 0.0f;
+    if (keyCount == 1) return keys[0].value->value;
+    const Segment seg = segmentAt(t, keys, keyCount, length);
+    const double s = seg.s;
+    return static_cast<float>(seg.p0 * (6 * s * s - 6 * s) + seg.p1 * (6 * s - 6 * s * s) +
+                              seg.m0 * (3 * s * s - 4 * s + 1) + seg.m1 * (3 * s * s - 2 * s));
+}
