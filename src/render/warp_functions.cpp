@@ -122,7 +122,7 @@ WarpCoordinate pulse(float u, float v) {
 WarpCoordinate tunnel(float u, float v) {
     setRate(7.5e-6f);
     const Polar p = polar(u, v);
-    double m = single(static_cast<double>(p.r) - phase());
+    double m = static_cast<double>(p.r) - phase();
     if (m < 0.0) {
         m = std::fmod(m, kTunnelRing);
         if (m < 0.0) m += kTunnelRing;
