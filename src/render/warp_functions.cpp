@@ -5,6 +5,7 @@
 // single-precision floats.
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "platform/runtime_rand.h"
 #include "render/warp_grid.h"
@@ -31,9 +32,31 @@ WarpSlot& slot() { return warpSlots[currentWarpSlot]; }
 float phase() { return slot().warpPhase; }
 void setRate(float rate) { slot().warpRate = rate; }
 
+// sin P, cos P and the cosine of the blend angle of the current slot. They
+// hold for a whole grid update, so they are recomputed only when the phase
+// or the angle differs from the last call's.
+struct SlotTrigonometry {
+    float phase = std::numeric_limits<float>::quiet_NaN();
+    float blendAngle = std::numeric_limits<float>::quiet_NaN();
+    float sinPhase = 0.0f;
+    float cosPhase = 0.0f;
+    float cosBlend = 0.0f;
+};
+
+const SlotTrigonometry& trigonometry() {
+    static SlotTrigonometry cached;
+    const WarpSlot& s = slot();
+    if (s.warpPhase != cached.phase || s.warpBlendAngle != cached.blendAngle) {
+        cached = {s.warpPhase, s.warpBlendAngle, fsin(s.warpPhase), fcos(s.warpPhase), fcos(s.warpBlendAngle)};
+    }
+    return cached;
+}
+float sinPhase() { return trigonometry().sinPhase; }
+float cosPhase() { return trigonometry().cosPhase; }
+
 // Amount 0 (angle 0) gives back (u, v); amount 1 (angle pi/2) the warped one.
 WarpCoordinate blend(float u, float v, double uw, double vw) {
-    const double c = fcos(slot().warpBlendAngle);
+    const double c = trigonometry().cosBlend;
     return {single((1.0 - c) * uw + c * u), single((1.0 - c) * vw + c * v)};
 }
 
@@ -61,7 +84,7 @@ WarpCoordinate none(float u, float v) { return blend(u, v, u, v); }
 // A random jitter whose size follows sin P.
 WarpCoordinate shake(float u, float v) {
     setRate(0.000025f);
-    const double size = fsin(phase()) * 5e-7;
+    const double size = sinPhase() * 5e-7;
     const double uw = u + platform::rand() * size;
     const double vw = v + platform::rand() * size;
     return blend(u, v, uw, vw);
@@ -73,7 +96,7 @@ WarpCoordinate twist(float u, float v) {
     const Polar p = polar(u, v);
     if (p.r == 0.0f) return blendPolar(u, v, p.r, p.a);
     return blendPolar(u, v, 0.9f * static_cast<double>(p.r),
-                      p.a + fsin(phase()) * (0.8f - 0.8f / static_cast<double>(p.r)));
+                      p.a + sinPhase() * (0.8f - 0.8f / static_cast<double>(p.r)));
 }
 
 // Circular ripples.
@@ -87,7 +110,7 @@ WarpCoordinate ripple(float u, float v) {
 WarpCoordinate swirl(float u, float v) {
     setRate(5e-6f);
     const Polar p = polar(u, v);
-    const double turn = 0.5f * fsin(15.0f * static_cast<double>(p.r) * p.a * fsin(phase()));
+    const double turn = 0.5f * fsin(15.0f * static_cast<double>(p.r) * p.a * sinPhase());
     return blendPolar(u, v, p.r, p.a + turn);
 }
 
@@ -104,14 +127,14 @@ WarpCoordinate sphere(float u, float v) {
 WarpCoordinate spiral(float u, float v) {
     setRate(0.000025f);
     const Polar p = polar(u, v);
-    return blendPolar(u, v, p.r - 0.4f * static_cast<double>(p.a) * (1.0 - fcos(phase())), p.a);
+    return blendPolar(u, v, p.r - 0.4f * static_cast<double>(p.a) * (1.0 - cosPhase()), p.a);
 }
 
 // Radial waves that pulse.
 WarpCoordinate pulse(float u, float v) {
     setRate(7.5e-6f);
     const Polar p = polar(u, v);
-    const double k = 1.0 - fcos(phase());
+    const double k = 1.0 - cosPhase();
     const double rho = (p.r + k * 0.125f * fsin(40.0f * static_cast<double>(p.r) * k)) * (1.0 - 0.2f * k);
     return blendPolar(u, v, rho, p.a);
 }
@@ -143,7 +166,7 @@ WarpCoordinate smear(float u, float v) {
     double uw = u;
     double vw = v;
     if (u >= kFirstColumnEnd && v >= kFirstRowEnd) {
-        const double f = (fsin(phase()) + 1.0) * 0.5;
+        const double f = (sinPhase() + 1.0) * 0.5;
         uw = (1.0 - f) * smearPreviousU + f * u;
         vw = (1.0 - f) * smearPreviousV + f * v;
     }
@@ -155,8 +178,8 @@ WarpCoordinate smear(float u, float v) {
 // Halves the coordinates in a block pattern.
 WarpCoordinate blocks(float u, float v) {
     setRate(5e-8f);
-    const auto across = static_cast<int64_t>(fsin(phase()) * static_cast<double>(u) * 1000.0f);
-    const auto down = static_cast<int64_t>(fcos(phase()) * static_cast<double>(v) * 10000.0f);
+    const auto across = static_cast<int64_t>(sinPhase() * static_cast<double>(u) * 1000.0f);
+    const auto down = static_cast<int64_t>(cosPhase() * static_cast<double>(v) * 10000.0f);
     if (((across ^ down) & 2) != 0) return blend(u, v, 0.5f * u, 0.5f * v);
     return blend(u, v, u, v);
 }
