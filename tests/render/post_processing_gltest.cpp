@@ -160,6 +160,7 @@ TEST_F(PostProcessing, CompositeBlendsBySceneAlphaAndKeepsPositions) {
     fill(sceneRenderTarget, D3DCOLOR_ARGB(255, 255, 0, 255), &hidden);
     updateWarpCoordinates(0);
     compositeLayer();
+    EXPECT_EQ(renderState(D3DRS_ZENABLE), static_cast<DWORD>(TRUE)) << "depth testing is back on after the grid";
 
     const Pixels screen(mainRenderTarget);
     ASSERT_TRUE(screen.valid());
