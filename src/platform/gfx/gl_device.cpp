@@ -94,17 +94,11 @@ Device::Device(SDL_Window* window, void* glContext, const D3DPRESENT_PARAMETERS&
         backBuffer_ = nullptr;
         return;
     }
-    IDirect3DSurface9* surface = nullptr;
-    backBuffer_->GetSurfaceLevel(0, &surface);
-    renderTarget_ = static_cast<Surface*>(surface);
+    renderTarget_ = backBuffer_->surface(0, 0);
+    renderTarget_->AddRef();
     if (parameters.EnableAutoDepthStencil) {
-        IDirect3DSurface9* depth = nullptr;
-        if (FAILED(CreateDepthStencilSurface(parameters.BackBufferWidth, parameters.BackBufferHeight,
-                                             parameters.AutoDepthStencilFormat, D3DMULTISAMPLE_NONE, 0, FALSE,
-                                             &depth, nullptr))) {
-            return;
-        }
-        autoDepthStencil_ = static_cast<Surface*>(depth);
+        autoDepthStencil_ =
+            newDepthSurface(parameters.BackBufferWidth, parameters.BackBufferHeight, parameters.AutoDepthStencilFormat);
         autoDepthStencil_->AddRef();
         depthStencil_ = autoDepthStencil_;
     }
@@ -280,14 +274,18 @@ HRESULT Device::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT for
         width > caps_.MaxTextureWidth || height > caps_.MaxTextureHeight) {
         return D3DERR_INVALIDCALL;
     }
+    *surface = newDepthSurface(width, height, format);
+    return S_OK;
+}
+
+Surface* Device::newDepthSurface(UINT width, UINT height, D3DFORMAT format) {
     GLuint name = 0;
     glGenRenderbuffers(1, &name);
     glBindRenderbuffer(GL_RENDERBUFFER, name);
-    glRenderbufferStorage(GL_RENDERBUFFER, info.internalFormat, static_cast<GLsizei>(width),
+    glRenderbufferStorage(GL_RENDERBUFFER, formatInfo(format).internalFormat, static_cast<GLsizei>(width),
                           static_cast<GLsizei>(height));
-    *surface = new Surface(this, nullptr, name, GL_RENDERBUFFER, 0, width, height, format, D3DUSAGE_DEPTHSTENCIL,
-                           D3DPOOL_DEFAULT);
-    return S_OK;
+    return new Surface(this, nullptr, name, GL_RENDERBUFFER, 0, width, height, format, D3DUSAGE_DEPTHSTENCIL,
+                       D3DPOOL_DEFAULT);
 }
 
 HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,

@@ -113,6 +113,7 @@ private:
     bool prepareDraw();
     const VertexLayout* currentLayout() const;
     Program* linkProgram(ShaderStage* vertex, ShaderStage* pixel);
+    Surface* newDepthSurface(UINT width, UINT height, D3DFORMAT format);
     ShaderStage* fixedVertexStage(const VertexLayout& layout);
     ShaderStage* fixedPixelStage();
     void uploadUniforms(Program& program);

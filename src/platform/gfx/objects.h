@@ -118,10 +118,11 @@ public:
     // own mips.
     void updateMips();
     void generateMips();
+    // Null for a level callers cannot reach.
+    Surface* surface(int face, UINT level) const;
 
 protected:
     void makeSurfaces(IUnknown* owner, int faces);
-    Surface* surface(int face, UINT level) const;
     HRESULT describe(UINT level, D3DSURFACE_DESC* desc, D3DRESOURCETYPE type) const;
 
     GLuint name_ = 0;

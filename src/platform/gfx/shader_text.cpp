@@ -16,15 +16,17 @@ std::string varyings(const char* qualifier) {
 }
 
 // D3D9 puts pixel centres on integer coordinates: the position moves by
-// 63/64 of half a pixel (not a whole half, so that edges on integer
-// coordinates keep D3D's top-left fill rule), rows go top first (y flipped,
-// which also turns D3D's clockwise front faces into GL's counter-clockwise
-// ones) and clip z runs 0..w.
+// 127/128 of half a pixel. Not a whole half, so that edges on whole
+// coordinates stay off the pixel centres even at 8 bits of sub-pixel
+// precision and D3D's top-left fill rule holds; texture coordinates then stay
+// within 1/256 of a texel of D3D's. Rows go top first (y flipped, which also
+// turns D3D's clockwise front faces into GL's counter-clockwise ones) and
+// clip z runs 0..w.
 constexpr const char* kVertexMain = R"(
 #undef main
 void main() {
     ostrelShaderMain();
-    const float kShift = 63.0 / 64.0;
+    const float kShift = 127.0 / 128.0;
     gl_Position = vec4(oPos.x + oPos.w * kShift / ostrelViewport.z,
                        -oPos.y + oPos.w * kShift / ostrelViewport.w,
                        2.0 * oPos.z - oPos.w, oPos.w);
