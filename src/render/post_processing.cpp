@@ -58,7 +58,8 @@ void quadCorners(const EffectRect& r, Corner (&corners)[4]) {
 // The clip-space quad of screenVertexBuffer: the whole current target.
 void drawClipQuad() { device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2); }
 
-void setZAndBlend(BOOL blend) {
+// Every effect draws without depth test or depth writes.
+void depthOffBlending(BOOL blend) {
     device->SetRenderState(D3DRS_ZENABLE, FALSE);
     device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, blend);
@@ -68,6 +69,15 @@ void setBlendFactors(D3DBLEND source, D3DBLEND destination) {
     device->SetRenderState(D3DRS_SRCBLEND, source);
     device->SetRenderState(D3DRS_DESTBLEND, destination);
 }
+
+// Names the effect's passes for GL debuggers.
+class PassGroup {
+public:
+    explicit PassGroup(const char* name) { D3DPERF_BeginEvent(0, name); }
+    ~PassGroup() { D3DPERF_EndEvent(); }
+    PassGroup(const PassGroup&) = delete;
+    PassGroup& operator=(const PassGroup&) = delete;
+};
 
 void useFixedFunction() {
     device->SetVertexShader(nullptr);
@@ -95,6 +105,7 @@ void blurInto(IDirect3DSurface9* destination, IDirect3DTexture9* source) {
 }  // namespace
 
 void blurPasses() {
+    const PassGroup group("blurPasses");
     device->SetStreamSource(0, screenVertexBuffer, 0, kClipQuadStride);
     device->SetIndices(screenIndexBuffer);
     device->SetPixelShader(blurPS);
@@ -120,6 +131,7 @@ void blurPasses() {
 
 void applyGlow(IDirect3DSurface9* target, const EffectRect& rect, float strength) {
     if (strength <= 0.0f) return;
+    const PassGroup group("applyGlow");
     savedStateBlock->Capture();
 
     const RECT source = toRect(rect);
@@ -128,7 +140,7 @@ void applyGlow(IDirect3DSurface9* target, const EffectRect& rect, float strength
                         static_cast<D3DTEXTUREFILTERTYPE>(linearStretchFilter));
 
     // The glow source: the copied picture's rgb weighted by its alpha mask.
-    setZAndBlend(FALSE);
+    depthOffBlending(FALSE);
     device->SetStreamSource(1, nullptr, 0, 0);
     device->SetStreamSource(0, screenVertexBuffer, 0, kClipQuadStride);
     device->SetIndices(screenIndexBuffer);
@@ -169,6 +181,7 @@ void applyGlow(IDirect3DSurface9* target, const EffectRect& rect, float strength
 
 void applyStreak(IDirect3DSurface9* target, const EffectRect& rect, float amount) {
     if (amount <= 0.0f) return;
+    const PassGroup group("applyStreak");
     // The frame time, not the scene time: every streaking layer wobbles in step.
     const auto theta = static_cast<float>(static_cast<double>(frameTimeMs) * 0.01f);
 
@@ -177,7 +190,7 @@ void applyStreak(IDirect3DSurface9* target, const EffectRect& rect, float amount
     device->StretchRect(target, &source, blurText1Surface, &small,
                         static_cast<D3DTEXTUREFILTERTYPE>(linearStretchFilter));
 
-    setZAndBlend(TRUE);
+    depthOffBlending(TRUE);
     setBlendFactors(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
@@ -219,7 +232,8 @@ void applyStreak(IDirect3DSurface9* target, const EffectRect& rect, float amount
 }
 
 void applyAccumulation(const EffectRect& rect) {
-    setZAndBlend(FALSE);
+    const PassGroup group("applyAccumulation");
+    depthOffBlending(FALSE);
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_BLENDDIFFUSEALPHA);
     useFixedFunction();
@@ -250,6 +264,7 @@ void applyAccumulation(const EffectRect& rect) {
 }
 
 void compositeLayer() {
+    const PassGroup group("compositeLayer");
     device->SetRenderTarget(0, mainRenderTarget);
     device->SetDepthStencilSurface(mainDepthStencil);
     const D3DVIEWPORT9 screen{0, 0, 1024, 768, 0.0f, 1.0f};
@@ -260,19 +275,20 @@ void compositeLayer() {
     device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
     useFixedFunction();
     setBlendFactors(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
-    setZAndBlend(TRUE);
+    depthOffBlending(TRUE);
 
     device->SetTexture(0, sceneRenderTargetTexture);
     drawWarpGrid();
 }
 
 void drawFade() {
+    const PassGroup group("drawFade");
     const LayerState& layer = layerTable[currentLayer];
     setBlendFactors(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_DISABLE);
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
     device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
-    setZAndBlend(TRUE);
+    depthOffBlending(TRUE);
     useFixedFunction();
     device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
 
