@@ -33,6 +33,10 @@ bool stageStateShapesProgram(D3DTEXTURESTAGESTATETYPE type) {
            type == D3DTSS_TEXCOORDINDEX;
 }
 
+bool renderStateShapesProgram(D3DRENDERSTATETYPE state) {
+    return state == D3DRS_ALPHATESTENABLE || state == D3DRS_ALPHAFUNC;
+}
+
 bool renderStateFeedsUniforms(D3DRENDERSTATETYPE state) {
     return state == D3DRS_ALPHATESTENABLE || state == D3DRS_ALPHAREF || state == D3DRS_ALPHAFUNC ||
            state == D3DRS_TEXTUREFACTOR || state == D3DRS_ZENABLE || state == D3DRS_POINTSIZE;
@@ -105,8 +109,9 @@ Device::Device(SDL_Window* window, void* glContext, const D3DPRESENT_PARAMETERS&
     setDefaultState();
 }
 
+// The context is still current here unless its window went first, in which
+// case SDL has let go of it and the deletions below do nothing.
 Device::~Device() {
-    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_));
     for (auto& entry : programs_) glDeleteProgram(entry.second.name);
     glDeleteSamplers(kStageCount, samplers_.data());
     glDeleteBuffers(1, &upVertexBuffer_);
@@ -335,7 +340,7 @@ HRESULT Device::CreatePixelShader(const char* source, IDirect3DPixelShader9** sh
     if (shader == nullptr || source == nullptr) return D3DERR_INVALIDCALL;
     *shader = nullptr;
     if (injectedFailure("CreatePixelShader")) return E_FAIL;
-    PixelShader* created = new PixelShader(this, pixelProgramText(source));
+    PixelShader* created = new PixelShader(this, source);
     if (!created->valid()) {
         created->Release();
         return E_FAIL;
@@ -360,6 +365,7 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     if (slot == value) return S_OK;
     slot = value;
     if (renderStateFeedsUniforms(state)) ++fixedVersion_;
+    if (renderStateShapesProgram(state)) programDirty_ = true;
     return S_OK;
 }
 
