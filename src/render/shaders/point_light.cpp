@@ -7,9 +7,9 @@ namespace shader_text {
 
 // Coordinates handed to the pixel shader:
 //   vT0 = (set 0, set 1), vT1 = set 2 (normal map), vT2 = set 3 (specular map),
-//   vT3, vT4 = 2 x world tangent and binormal, vT5 = world normal (3 x 3 part
-//   of `mW`, not normalised), vT6 = toward the camera,
-//   vT7 = (from the light, -`fLightAttenuation`).
+//   vT3, vT4, vT5 = 2 x tangent, 2 x binormal and the normal, turned by the
+//   3 x 3 part of `mW` (directions: no translation, not normalised),
+//   vT6 = toward the camera, vT7 = (from the light, -`fLightAttenuation`).
 const char* const pointLightVS =
     "uniform vec4 c[12];\n"
     GLSL_CLIP_POSITION
