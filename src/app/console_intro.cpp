@@ -1,7 +1,5 @@
 #include "app/console_intro.h"
 
-#include <cstring>
-
 #include "platform/console.h"
 #include "platform/runtime_rand.h"
 

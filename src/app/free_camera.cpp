@@ -1,6 +1,11 @@
 #include "app/free_camera.h"
 
 #include <cmath>
+#include <cstddef>
+
+// The nine floats are kept together in the order position, forward, up.
+static_assert(offsetof(Camera, forward) == offsetof(Camera, eye) + sizeof(Vec3));
+static_assert(offsetof(Camera, upVector) == offsetof(Camera, forward) + sizeof(Vec3));
 
 namespace {
 constexpr float kStep = 0.1f;

@@ -12,8 +12,10 @@ CurveKey* growKeys(CurveKey* keys, uint32_t count) {
     return grown;
 }
 
-void initFirstKey(CurveKey& key, TcbValue* value) {
-    key = CurveKey{value, 0.0f, 1.0f, 0.0f, value->value, value->value};
+// The caches take the argument v even when the record is shared (a child's
+// first key is added with 0s); only key 1 reads the record when it comes.
+void initFirstKey(CurveKey& key, TcbValue* value, float v) {
+    key = CurveKey{value, 0.0f, 1.0f, 0.0f, v, v};
 }
 
 void appendKey(CurveKey* keys, uint32_t n, float time, TcbValue* value) {
@@ -65,13 +67,13 @@ void CurveNode::AddKey(float x, float y, float z, float tension, float continuit
         keysY = growKeys(nullptr, 0);
         keysZ = growKeys(nullptr, 0);
         if (sharedX != nullptr) {
-            initFirstKey(keysX[0], sharedX);
-            initFirstKey(keysY[0], sharedY);
-            initFirstKey(keysZ[0], sharedZ);
+            initFirstKey(keysX[0], sharedX, x);
+            initFirstKey(keysY[0], sharedY, y);
+            initFirstKey(keysZ[0], sharedZ, z);
         } else {
-            initFirstKey(keysX[0], new TcbValue{x, tension, continuity, bias});
-            initFirstKey(keysY[0], new TcbValue{y, tension, continuity, bias});
-            initFirstKey(keysZ[0], new TcbValue{z, tension, continuity, bias});
+            initFirstKey(keysX[0], new TcbValue{x, tension, continuity, bias}, x);
+            initFirstKey(keysY[0], new TcbValue{y, tension, continuity, bias}, y);
+            initFirstKey(keysZ[0], new TcbValue{z, tension, continuity, bias}, z);
         }
         length = 1.0;
         keyCount = 1;

@@ -187,23 +187,31 @@ TEST(Curve, SetAxisPicksTheUnitVectorAndKeepsItForUnknownTypes) {
     EXPECT_EQ(z, 1.0f);
 }
 
-// The plain scan the four-key search must agree with.
-float linearScanValue(const CurveNode& c, double t, const CurveKey* k) {
-    if (t < 0) t = 0;
-    if (t > c.length) t = c.length;
-    uint32_t i = 0;
-    while (i < c.keyCount - 2 && !(t <= k[i + 1].time)) ++i;
-    // Evaluate the same segment through a two-key-neighbourhood node: the
-    // value only depends on keys i and i + 1 and their caches.
+// What the plain scan gives: the segment of the smallest i with
+// t <= K[i + 1].time, evaluated alone (value and slope depend only on keys i
+// and i + 1 and their caches).
+struct ScanResult {
+    float value;
+    float slope;
+};
+ScanResult linearScan(const CurveNode& c, double t, const CurveKey* k) {
+    double clamped = t < 0 ? 0 : t;
+    if (clamped > c.length) clamped = c.length;
+    const auto segmentOf = [&](double time) {
+        uint32_t i = 0;
+        while (i < c.keyCount - 2 && !(time <= k[i + 1].time)) ++i;
+        return i;
+    };
     CurveNode segment;
     segment.InitCurve();
     segment.length = c.length;
     segment.keyCount = 2;
+    const uint32_t i = segmentOf(clamped);
     CurveKey pair[2] = {k[i], k[i + 1]};
-    segment.keysX = pair;
-    const float v = segment.EvaluateChannel(t, pair);
-    segment.keysX = nullptr;
-    return v;
+    const float value = segment.EvaluateChannel(t, pair);
+    const uint32_t j = segmentOf(t);  // the slope is not clamped
+    CurveKey slopePair[2] = {k[j], k[j + 1]};
+    return {value, segment.EvaluateChannelSlope(t, slopePair)};
 }
 
 TEST(Curve, FourKeySearchAgreesWithALinearScan) {
@@ -219,13 +227,16 @@ TEST(Curve, FourKeySearchAgreesWithALinearScan) {
         }
         const float last = c->keysX[count - 1].time;
         for (double t = -1.0; t <= last + 2.0; t += 0.125) {
-            ASSERT_EQ(c->EvaluateChannel(t, c->keysX), linearScanValue(*c.node, t, c->keysX))
-                << count << " keys, t = " << t;
+            const ScanResult expected = linearScan(*c.node, t, c->keysX);
+            ASSERT_EQ(c->EvaluateChannel(t, c->keysX), expected.value) << count << " keys, t = " << t;
+            ASSERT_EQ(c->EvaluateChannelSlope(t, c->keysX), expected.slope) << count << " keys, t = " << t;
         }
-        // Exactly at every key time the segment ending at that key is taken.
+        // Exactly at a key time the segment ending at that key is taken.
         for (uint32_t i = 0; i < count; ++i) {
             const double t = c->keysY[i].time;
-            ASSERT_EQ(c->EvaluateChannel(t, c->keysY), linearScanValue(*c.node, t, c->keysY)) << count;
+            const ScanResult expected = linearScan(*c.node, t, c->keysY);
+            ASSERT_EQ(c->EvaluateChannel(t, c->keysY), expected.value) << count;
+            ASSERT_EQ(c->EvaluateChannelSlope(t, c->keysY), expected.slope) << count << " keys, key " << i;
         }
     }
 }
@@ -277,6 +288,9 @@ TEST(Curve, ChildStartsOnItsParentsKeyRecords) {
     EXPECT_EQ(tree.a->keysX[0].value, root->keysX[1].value);
     EXPECT_EQ(tree.a->keysZ[0].value, root->keysZ[1].value);
     EXPECT_EQ(tree.a->keysX[0].time, 0.0f);
+    EXPECT_EQ(tree.a->keysX[0].prevValue, 0.0f);  // the caches hold AddKey's arguments
+    EXPECT_EQ(tree.a1->keysY[0].nextValue, 0.0f);
+    EXPECT_EQ(tree.a1->EvaluateChannel(0, tree.a1->keysY), 5.0f);
     EXPECT_EQ(tree.a->keysX[1].prevValue, 1.0f);
     // A write through the parent moves the child's start, not its caches.
     root->SetKeyValue(1, 7, 7, 7);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "app/free_camera.h"
 #include "app/main_window.h"
 
 namespace {
@@ -61,6 +62,22 @@ TEST_F(MainLoop, OtherKeysKeepItRunning) {
         if (idleFrames > 3 && ++framesAfterKey == 10) platform::DestroyWindow(mainWindow);
     });
     EXPECT_EQ(framesAfterKey, 10);
+}
+
+TEST_F(MainLoop, LetterKeysReachTheFreeCamera) {
+    resetFreeCamera();
+    pendingEvent = {};
+    pendingEvent.type = SDL_KEYDOWN;
+    pendingEvent.key.windowID = windowId;
+    pendingEvent.key.keysym.sym = SDLK_w;
+    static int framesAfterKey;
+    framesAfterKey = 0;
+    runMainLoop([] {
+        idleThenEvent();
+        if (idleFrames > 3 && ++framesAfterKey == 5) platform::DestroyWindow(mainWindow);
+    });
+    EXPECT_NEAR(freeCameraPosition.z, 7.9f, 1e-6);
+    freeCameraPosition = freeCameraForward = freeCameraUp = Vec3{0, 0, 0};
 }
 
 }  // namespace
