@@ -5,8 +5,6 @@
 
 bool LoadTextures(DataCursor& cursor) { return AcceptEmptySection(cursor, "texture"); }
 bool LoadMaterials(DataCursor& cursor) { return AcceptEmptySection(cursor, "material"); }
-bool LoadScenes(DataCursor& cursor) { return AcceptEmptySection(cursor, "scene"); }
-bool LoadTracks(DataCursor& cursor) { return AcceptEmptySection(cursor, "track"); }
 bool LoadVideoClipSection(DataCursor& cursor) { return AcceptEmptySection(cursor, "video clip"); }
 
 void ReleaseTextures() {}
