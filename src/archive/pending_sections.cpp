@@ -3,9 +3,6 @@
 #include "archive/empty_section.h"
 #include "archive/sections.h"
 
-bool LoadTextures(DataCursor& cursor) { return AcceptEmptySection(cursor, "texture"); }
-bool LoadMaterials(DataCursor& cursor) { return AcceptEmptySection(cursor, "material"); }
 bool LoadVideoClipSection(DataCursor& cursor) { return AcceptEmptySection(cursor, "video clip"); }
 
-void ReleaseTextures() {}
 void ReleaseVideoSection() {}

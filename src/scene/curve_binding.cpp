@@ -78,15 +78,18 @@ void RevolveLathe(SceneObject& object) {
 void RecomputeNormals(SceneObject& object) {
     MeshVertex* vertices = object.workingVertices.data();
     const uint16_t* indices = object.indices.data();
-    auto faceNormal = [&](uint32_t f) {
+    // Each triangle's unit normal once (zero when degenerate), then per
+    // vertex the normalised mean over the triangles that use it.
+    for (uint32_t f = 0; f < object.triangleCount; ++f) {
         const Vec3& p0 = vertices[indices[3 * f]].position;
-        return normalize(cross(vertices[indices[3 * f + 1]].position - p0, vertices[indices[3 * f + 2]].position - p0));
-    };
+        object.faceNormals[f] =
+            normalize(cross(vertices[indices[3 * f + 1]].position - p0, vertices[indices[3 * f + 2]].position - p0));
+    }
     for (uint32_t v = 0; v < object.vertexCount; ++v) {
         const uint32_t first = object.vertexTriangleStart[v];
         const uint32_t end = object.vertexTriangleStart[v + 1];
         Vec3 sum{0, 0, 0};
-        for (uint32_t k = first; k < end; ++k) sum = sum + faceNormal(object.vertexTriangleList[k]);
+        for (uint32_t k = first; k < end; ++k) sum = sum + object.faceNormals[object.vertexTriangleList[k]];
         // A vertex that no triangle uses gets a zero normal.
         const float scale = end > first ? 1.0f / static_cast<float>(end - first) : 0.0f;
         vertices[v].normal = normalize(scale * sum);

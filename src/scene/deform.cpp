@@ -4,9 +4,10 @@
 #include <cmath>
 
 Rotation RotationXYZ(Vec3 a) {
-    const float cx = std::cos(a.x), sx = std::sin(a.x);
-    const float cy = std::cos(a.y), sy = std::sin(a.y);
-    const float cz = std::cos(a.z), sz = std::sin(a.z);
+    float sx, cx, sy, cy, sz, cz;
+    ::sincosf(a.x, &sx, &cx);
+    ::sincosf(a.y, &sy, &cy);
+    ::sincosf(a.z, &sz, &cz);
     // Rz * Ry * Rx written out.
     return Rotation{{{cz * cy, cz * sy * sx - sz * cx, cz * sy * cx + sz * sx},
                      {sz * cy, sz * sy * sx + cz * cx, sz * sy * cx - cz * sx},

@@ -51,13 +51,21 @@ void ComputeFaceNormals(SceneObject& object) {
 }
 
 void ComputeTriangleTangents(const Vec3 p[3], const float uv[3][2], Vec3& tangent, Vec3& binormal) {
+    // Per component c, (A, B, C) = normalise(e1 x e2) with e1 = (dP1.c, dU1,
+    // dV1) and e2 = (dP2.c, dU2, dV2). A does not depend on c, and the ratios
+    // -B/A and -C/A do not depend on the normalisation; |A| > 0.00001 of the
+    // normalised vector is A^2 > 1e-10 (A^2 + B^2 + C^2).
+    const float du1 = uv[1][0] - uv[0][0], dv1 = uv[1][1] - uv[0][1];
+    const float du2 = uv[2][0] - uv[0][0], dv2 = uv[2][1] - uv[0][1];
+    const float a = du1 * dv2 - dv1 * du2;
     for (int c = 0; c < 3; ++c) {
-        const Vec3 e1{component(p[1], c) - component(p[0], c), uv[1][0] - uv[0][0], uv[1][1] - uv[0][1]};
-        const Vec3 e2{component(p[2], c) - component(p[0], c), uv[2][0] - uv[0][0], uv[2][1] - uv[0][1]};
-        const Vec3 abc = normalize(cross(e1, e2));
-        if (std::fabs(abc.x) > 0.00001f) {
-            component(tangent, c) = -abc.y / abc.x;
-            component(binormal, c) = -abc.z / abc.x;
+        const float d1 = component(p[1], c) - component(p[0], c);
+        const float d2 = component(p[2], c) - component(p[0], c);
+        const float b = dv1 * d2 - d1 * dv2;
+        const float cc = d1 * du2 - du1 * d2;
+        if (a * a > 1e-10f * (a * a + b * b + cc * cc)) {
+            component(tangent, c) = -b / a;
+            component(binormal, c) = -cc / a;
         }
     }
     tangent = normalize(tangent);

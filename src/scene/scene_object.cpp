@@ -72,6 +72,7 @@ bool CreateMeshBuffers(SceneObject& object, uint32_t vertexCount, uint32_t trian
     object.restVertices.assign(vertexCount, MeshVertex{});
     object.workingTangents.assign(vertexCount, VertexTangents{});
     object.restTangents.assign(vertexCount, VertexTangents{});
+    object.faceNormals.assign(triangleCount, Vec3{0, 0, 0});
     object.vertexTriangleStart.assign(vertexCount + 1, 0);
     object.vertexTriangleList.clear();
     return true;

@@ -50,6 +50,9 @@ struct SceneObject {
     std::vector<uint32_t> vertexTriangleList;
     uint8_t modified;
     Vec3 centre;  // mean vertex position at load
+    // Work space of the normal rebuild after a deformation: one face normal
+    // per triangle, sized with the mesh so that frames allocate nothing.
+    std::vector<Vec3> faceNormals;
 };
 
 // The 20-byte controller header of the archive as kept in memory: the third

@@ -1,0 +1,104 @@
+// The texture and material sections.
+#include "archive/texture_section.h"
+
+#include <string>
+#include <vector>
+
+#include "archive/sections.h"
+#include "platform/gfx/d3dx9.h"
+#include "platform/message_box.h"
+#include "render/device.h"
+
+using namespace platform;
+
+TextureTable textureTable;
+MaterialTable materialTable;
+
+namespace {
+
+bool rejectCount(const char* sectionName, uint32_t count, uint32_t slots) {
+    const std::string text = std::string("The ") + sectionName + " section is invalid: " + std::to_string(count) +
+                             " entries (at most " + std::to_string(slots) + ").";
+    MessageBox(text.c_str(), "ERROR");
+    return false;
+}
+
+IDirect3DTexture9* createTexture(uint32_t width, uint32_t height, DWORD usage) {
+    IDirect3DTexture9* texture = nullptr;
+    if (FAILED(device->CreateTexture(width, height, 0, usage, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture))) {
+        MessageBox("Cannot create texture...", "ERROR");
+        return nullptr;
+    }
+    return texture;
+}
+
+// Reads one stored JPEG into level 0. A broken image leaves the level as it
+// was; loading goes on. The size is bounded by the bytes left.
+void loadImage(DataCursor& cursor, IDirect3DTexture9* texture) {
+    uint32_t size = 0;
+    ReadU32(cursor, size);
+    std::vector<uint8_t> jpeg(std::min(size, RemainingBytes(cursor)));
+    ReadBytes(cursor, jpeg.data(), static_cast<uint32_t>(jpeg.size()));
+    IDirect3DSurface9* surface = nullptr;
+    if (FAILED(texture->GetSurfaceLevel(0, &surface))) return;
+    D3DXLoadSurfaceFromFileInMemory(surface, nullptr, nullptr, jpeg.data(), static_cast<UINT>(jpeg.size()), nullptr,
+                                    D3DX_FILTER_NONE, 0, nullptr);
+    surface->Release();
+}
+
+}  // namespace
+
+void MergeAlphaChannel(const D3DLOCKED_RECT& colour, const D3DLOCKED_RECT& alpha, uint32_t width, uint32_t height) {
+    for (uint32_t y = 0; y < height; ++y) {
+        auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(colour.pBits) + static_cast<size_t>(y) * colour.Pitch);
+        const auto* from =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(alpha.pBits) + static_cast<size_t>(y) * alpha.Pitch);
+        for (uint32_t x = 0; x < width; ++x) to[x] = (to[x] & 0x00FFFFFFu) | ((from[x] & 0x0000FF00u) << 16);
+    }
+}
+
+bool LoadTextures(DataCursor& cursor) {
+    uint32_t count = 0;
+    ReadU32(cursor, count);
+    if (count > kTextureTableSlots) return rejectCount("texture", count, kTextureTableSlots);
+    textureTable.count = count;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t width = 0, height = 0;
+        ReadU32(cursor, width);
+        ReadU32(cursor, height);
+        IDirect3DTexture9* colour = createTexture(width, height, D3DUSAGE_AUTOGENMIPMAP);
+        if (colour == nullptr) return false;
+        textureTable.textures[i] = colour;
+        IDirect3DTexture9* alpha = createTexture(width, height, 0);
+        if (alpha == nullptr) return false;
+        loadImage(cursor, colour);
+        loadImage(cursor, alpha);
+        D3DLOCKED_RECT colourLevel{}, alphaLevel{};
+        if (SUCCEEDED(colour->LockRect(0, &colourLevel, nullptr, 0))) {
+            if (SUCCEEDED(alpha->LockRect(0, &alphaLevel, nullptr, 0))) {
+                MergeAlphaChannel(colourLevel, alphaLevel, width, height);
+                alpha->UnlockRect(0);
+            }
+            colour->UnlockRect(0);
+        }
+        alpha->Release();
+        colour->GenerateMipSubLevels();
+    }
+    return true;
+}
+
+bool LoadMaterials(DataCursor& cursor) {
+    uint32_t count = 0;
+    ReadU32(cursor, count);
+    if (count > kMaterialTableSlots) return rejectCount("material", count, kMaterialTableSlots);
+    materialTable.count = count;
+    for (uint32_t i = 0; i < count; ++i) ReadBytes(cursor, &materialTable.materials[i], sizeof(D3DMATERIAL9));
+    return true;
+}
+
+void ReleaseTextures() {
+    for (IDirect3DTexture9*& texture : textureTable.textures) {
+        if (texture != nullptr) texture->Release();
+        texture = nullptr;
+    }
+}

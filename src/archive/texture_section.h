@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+
+#include "archive/data_cursor.h"
+#include "platform/gfx/d3d9.h"
+
+constexpr uint32_t kTextureTableSlots = 50;
+constexpr uint32_t kMaterialTableSlots = 50;
+
+// The archive's textures by number: A8R8G8B8, managed, with mip levels the
+// device generates. The table holds one reference to each texture.
+struct TextureTable {
+    uint32_t count;
+    platform::IDirect3DTexture9* textures[kTextureTableSlots];
+};
+extern TextureTable textureTable;
+
+// The fixed-function device materials; the frame code uses the first.
+struct MaterialTable {
+    uint32_t count;
+    platform::D3DMATERIAL9 materials[kMaterialTableSlots];
+};
+extern MaterialTable materialTable;
+
+// Each texture is two JPEG images of one size: the colour, and an image
+// whose green channel becomes the alpha. False after a texture the device
+// refused ("Cannot create texture...") or a count beyond the table.
+bool LoadTextures(DataCursor& cursor);
+bool LoadMaterials(DataCursor& cursor);
+// Releases the table's textures.
+void ReleaseTextures();
+
+// Level 0 of a texture after both images were decoded: every colour pixel
+// keeps its red, green and blue and takes the green of the alpha pixel at
+// the same place as its alpha. Rows are found with each lock's own pitch.
+void MergeAlphaChannel(const platform::D3DLOCKED_RECT& colour, const platform::D3DLOCKED_RECT& alpha, uint32_t width,
+                       uint32_t height);

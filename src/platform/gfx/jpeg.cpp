@@ -1,0 +1,56 @@
+// D3DXLoadSurfaceFromFileInMemory for the JPEG images of the archive.
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/gfx/d3dx9.h"
+
+namespace platform {
+
+HRESULT D3DXLoadSurfaceFromFileInMemory(IDirect3DSurface9* destination, const PALETTEENTRY*, const RECT* destinationRect,
+                                        const void* sourceData, UINT sourceDataSize, const RECT* sourceRect,
+                                        DWORD filter, D3DCOLOR colorKey, D3DXIMAGE_INFO* sourceInfo) {
+    if (destination == nullptr || sourceData == nullptr || sourceDataSize == 0 || destinationRect != nullptr ||
+        sourceRect != nullptr || filter != D3DX_FILTER_NONE || colorKey != 0 || sourceInfo != nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    D3DSURFACE_DESC desc{};
+    if (FAILED(destination->GetDesc(&desc)) ||
+        (desc.Format != D3DFMT_A8R8G8B8 && desc.Format != D3DFMT_X8R8G8B8)) {
+        return D3DERR_INVALIDCALL;
+    }
+    tjhandle decoder = tjInitDecompress();
+    if (decoder == nullptr) return E_OUTOFMEMORY;
+    const auto* bytes = static_cast<const unsigned char*>(sourceData);
+    int width = 0, height = 0, subsampling = 0, colorspace = 0;
+    std::vector<uint8_t> pixels;
+    bool decoded = tjDecompressHeader3(decoder, bytes, sourceDataSize, &width, &height, &subsampling, &colorspace) == 0 &&
+                   width > 0 && height > 0;
+    if (decoded) {
+        // B, G, R, A bytes: the memory layout of A8R8G8B8, alpha 255.
+        pixels.resize(static_cast<size_t>(width) * height * 4);
+        decoded = tjDecompress2(decoder, bytes, sourceDataSize, pixels.data(), width, width * 4, height, TJPF_BGRA,
+                                TJFLAG_ACCURATEDCT) == 0;
+    }
+    tjDestroy(decoder);
+    if (!decoded) return E_FAIL;
+
+    D3DLOCKED_RECT locked{};
+    if (FAILED(destination->LockRect(&locked, nullptr, 0))) return D3DERR_INVALIDCALL;
+    // Without filtering the image is not scaled: what it does not cover is
+    // transparent black, what lies outside the surface is cut off.
+    const UINT rows = std::min<UINT>(desc.Height, static_cast<UINT>(height));
+    const UINT columns = std::min<UINT>(desc.Width, static_cast<UINT>(width));
+    auto* target = static_cast<uint8_t*>(locked.pBits);
+    for (UINT row = 0; row < desc.Height; ++row) {
+        uint8_t* line = target + static_cast<size_t>(row) * locked.Pitch;
+        std::memset(line, 0, static_cast<size_t>(desc.Width) * 4);
+        if (row < rows) std::memcpy(line, pixels.data() + static_cast<size_t>(row) * width * 4, columns * 4);
+    }
+    destination->UnlockRect();
+    return S_OK;
+}
+
+}  // namespace platform
