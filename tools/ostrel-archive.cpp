@@ -123,8 +123,9 @@ void printTimelineEntry(const TimelineEntry& e) {
 bool printSection(const ArchiveInspection& inspection, int s, const std::string& summary) {
     if (s > inspection.sectionsRead) return false;
     const bool failed = s == inspection.sectionsRead;
-    std::printf("%-10s section  ends at %10u  %s%s\n", kArchiveSectionNames[s], inspection.sectionEnds[s],
-                failed ? "failed to load; " : "", summary.c_str());
+    const std::string detail = (failed ? "  failed to load; " : "  ") + summary;
+    std::printf("%-10s section  ends at %10u%s\n", kArchiveSectionNames[s], inspection.sectionEnds[s],
+                detail.size() > 2 ? detail.c_str() : "");
     return !failed;
 }
 
