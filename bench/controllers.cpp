@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -43,6 +44,8 @@ constexpr uint32_t kColumns = 200;
 constexpr uint32_t kRows = 100;
 constexpr uint32_t kVertexCount = kColumns * kRows;  // 20,000
 constexpr uint32_t kPathKeys = 8;
+// Vertices per ring of a tube or lathe surface: they share one curve point.
+constexpr uint32_t kRingSize = 20;
 
 intptr_t windowProcedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     return DefWindowProc(window, message, wParam, lParam);
@@ -103,9 +106,11 @@ ObjectSpec gridMesh(bool path, bool framed, bool lathe) {
         set.present = true;
         for (uint32_t v = 0; v < kVertexCount; ++v) {
             VertexAnimFileRecord record{};
-            record.param = static_cast<float>(v % ((kPathKeys - 1) * 100)) / 100.0f;
-            record.cosTerm = 0.3f;
-            record.sinTerm = 0.7f;
+            // Rings of kRingSize vertices share a curve point, at angles around it.
+            const float angle = 2.0f * 3.14159265f * static_cast<float>(v % kRingSize) / kRingSize;
+            record.param = static_cast<float>(v / kRingSize % ((kPathKeys - 1) * 100)) / 100.0f;
+            record.cosTerm = 1.0f - std::cos(angle);
+            record.sinTerm = std::sin(angle);
             record.offset = {radius, 0, 0};
             set.records.push_back(record);
         }

@@ -20,6 +20,23 @@ float length(Vec3 v) { return std::sqrt(dot(v, v)); }
 
 }  // namespace
 
+namespace {
+
+// The curve point (and for framed trees the frame) of a record's node and
+// param. Vertices of one ring of a tube or a lathe share them, so the last
+// one evaluated is kept and reused while node and param stay the same.
+struct PathPoint {
+    const CurveNode* node = nullptr;
+    float param = 0.0f;
+    Vec3 c{0, 0, 0};
+    Vec3 t{0, 0, 0};  // framed: unit tangent
+    Vec3 n{0, 0, 0};  // framed: unit normal, normalise(S x t)
+
+    bool holds(const CurveNode* other, float otherParam) const { return node == other && param == otherParam; }
+};
+
+}  // namespace
+
 void FollowPath(SceneObject& object) {
     if (object.isGroup) {
         for (SceneObject* child : object.children) FollowPath(*child);
@@ -27,21 +44,30 @@ void FollowPath(SceneObject& object) {
     }
     object.modified = 1;
     if (object.pathRecords.empty()) return;
+    PathPoint point;
     for (uint32_t v = 0; v < object.vertexCount; ++v) {
         const VertexAnimRecord& r = object.pathRecords[v];
-        const CurveNode& node = *EvaluationNode(r);
-        const Vec3 c = pointOf(node, r.param);
+        const CurveNode* node = EvaluationNode(r);
+        const bool framed = r.curve->mode == 2;  // the root decides, also for branches
+        if (!point.holds(node, r.param)) {
+            point.node = node;
+            point.param = r.param;
+            point.c = pointOf(*node, r.param);
+            if (framed) {
+                point.t = normalize(slopeOf(*node, r.param));
+                const Vec3 s = pointOf(*node->side, r.param) - point.c;
+                point.n = normalize(cross(s, point.t));
+            }
+        }
         Vec3& position = object.workingVertices[v].position;
-        if (r.curve->mode != 2) {
-            position = c - r.offset;
+        if (!framed) {
+            position = point.c - r.offset;
             continue;
         }
-        const Vec3 t = normalize(slopeOf(node, r.param));
-        const Vec3 s = pointOf(*node.side, r.param) - c;
-        const Vec3 n = normalize(cross(s, t));
-        const Vec3 tn = cross(t, n);
-        const Vec3 m = n + r.sinTerm * tn + r.cosTerm * cross(t, tn);
-        position = c - r.offset.x * m;
+        // n turned about t by the vertex's angle: cosTerm = 1 - cos, sinTerm = sin.
+        const Vec3 tn = cross(point.t, point.n);
+        const Vec3 m = point.n + r.sinTerm * tn + r.cosTerm * cross(point.t, tn);
+        position = point.c - r.offset.x * m;
     }
     RecomputeNormals(object);
 }
@@ -57,10 +83,17 @@ void RevolveLathe(SceneObject& object) {
     object.latheRecords[0].curve->GetAxis(&a.x, &a.y, &a.z);
     a = normalize(a);
     const bool hasPath = !object.pathRecords.empty();
+    PathPoint point;
     for (uint32_t v = 0; v < object.vertexCount; ++v) {
         const VertexAnimRecord& r = object.latheRecords[v];
         if (r.param == -1.0f) continue;
-        const Vec3 d = pointOf(*EvaluationNode(r), r.param) - r.pivot;
+        const CurveNode* node = EvaluationNode(r);
+        if (!point.holds(node, r.param)) {
+            point.node = node;
+            point.param = r.param;
+            point.c = pointOf(*node, r.param);
+        }
+        const Vec3 d = point.c - r.pivot;
         const Vec3 ad = cross(a, d);
         const Vec3 q = r.pivot + d + r.sinTerm * ad + (1.0f - r.cosTerm) * cross(a, ad);
         Vec3& position = object.workingVertices[v].position;

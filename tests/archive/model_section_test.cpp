@@ -365,6 +365,27 @@ INSTANTIATE_TEST_SUITE_P(
                       InvalidModel{"ColourOnGroup", colourOnGroup, "not a mesh"}),
     [](const ::testing::TestParamInfo<InvalidModel>& info) { return std::string(info.param.name); });
 
+TEST(ModelSection, SectionFillsTheTableSlotsInOrder) {
+    MemoryDevice memory;
+    MessageCapture capture;
+    ModelSpec first;
+    first.objects = {squareSpec()};
+    ModelSpec second = librarySpec();
+    second.controllers.erase(second.controllers.begin() + 1);  // no unsupported type here
+    ByteWriter out;
+    writeModelSection(out, {first, second});
+    DataCursor cursor{static_cast<uint32_t>(out.size()), 0, out.bytes().data()};
+    EXPECT_TRUE(LoadModels(cursor));
+    EXPECT_EQ(cursor.position, out.size());
+    EXPECT_TRUE(capture.messages.empty());
+    EXPECT_EQ(modelTable.count, 2u);
+    EXPECT_EQ(modelTable.models[0].objectCount, 1u);
+    EXPECT_EQ(modelTable.models[1].objectCount, 3u);
+    EXPECT_EQ(modelTable.models[1].controllerCount, 2u);
+    for (uint32_t i = 0; i < modelTable.count; ++i) ReleaseModel(modelTable.models[i]);
+    EXPECT_EQ(memory.liveBuffers(), 0);
+}
+
 TEST(ModelSection, RejectsMoreModelsThanTheTableHolds) {
     MessageCapture capture;
     ByteWriter out;

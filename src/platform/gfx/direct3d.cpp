@@ -30,7 +30,7 @@ void requestContext() {
 }
 
 #ifndef NDEBUG
-void GLAPIENTRY reportGlMessage(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message,
+void APIENTRY reportGlMessage(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message,
                                 const void*) {
     if (type == GL_DEBUG_TYPE_ERROR || severity == GL_DEBUG_SEVERITY_HIGH) std::fprintf(stderr, "gl: %s\n", message);
 }

@@ -33,6 +33,10 @@ bool stageStateShapesProgram(D3DTEXTURESTAGESTATETYPE type) {
            type == D3DTSS_TEXCOORDINDEX;
 }
 
+bool renderStateShapesProgram(D3DRENDERSTATETYPE state) {
+    return state == D3DRS_ALPHATESTENABLE || state == D3DRS_ALPHAFUNC;
+}
+
 bool renderStateFeedsUniforms(D3DRENDERSTATETYPE state) {
     return state == D3DRS_ALPHATESTENABLE || state == D3DRS_ALPHAREF || state == D3DRS_ALPHAFUNC ||
            state == D3DRS_TEXTUREFACTOR || state == D3DRS_ZENABLE || state == D3DRS_POINTSIZE;
@@ -94,25 +98,20 @@ Device::Device(SDL_Window* window, void* glContext, const D3DPRESENT_PARAMETERS&
         backBuffer_ = nullptr;
         return;
     }
-    IDirect3DSurface9* surface = nullptr;
-    backBuffer_->GetSurfaceLevel(0, &surface);
-    renderTarget_ = static_cast<Surface*>(surface);
+    renderTarget_ = backBuffer_->surface(0, 0);
+    renderTarget_->AddRef();
     if (parameters.EnableAutoDepthStencil) {
-        IDirect3DSurface9* depth = nullptr;
-        if (FAILED(CreateDepthStencilSurface(parameters.BackBufferWidth, parameters.BackBufferHeight,
-                                             parameters.AutoDepthStencilFormat, D3DMULTISAMPLE_NONE, 0, FALSE,
-                                             &depth, nullptr))) {
-            return;
-        }
-        autoDepthStencil_ = static_cast<Surface*>(depth);
+        autoDepthStencil_ =
+            newDepthSurface(parameters.BackBufferWidth, parameters.BackBufferHeight, parameters.AutoDepthStencilFormat);
         autoDepthStencil_->AddRef();
         depthStencil_ = autoDepthStencil_;
     }
     setDefaultState();
 }
 
+// The context is still current here unless its window went first, in which
+// case SDL has let go of it and the deletions below do nothing.
 Device::~Device() {
-    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_));
     for (auto& entry : programs_) glDeleteProgram(entry.second.name);
     glDeleteSamplers(kStageCount, samplers_.data());
     glDeleteBuffers(1, &upVertexBuffer_);
@@ -280,14 +279,18 @@ HRESULT Device::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT for
         width > caps_.MaxTextureWidth || height > caps_.MaxTextureHeight) {
         return D3DERR_INVALIDCALL;
     }
+    *surface = newDepthSurface(width, height, format);
+    return S_OK;
+}
+
+Surface* Device::newDepthSurface(UINT width, UINT height, D3DFORMAT format) {
     GLuint name = 0;
     glGenRenderbuffers(1, &name);
     glBindRenderbuffer(GL_RENDERBUFFER, name);
-    glRenderbufferStorage(GL_RENDERBUFFER, info.internalFormat, static_cast<GLsizei>(width),
+    glRenderbufferStorage(GL_RENDERBUFFER, formatInfo(format).internalFormat, static_cast<GLsizei>(width),
                           static_cast<GLsizei>(height));
-    *surface = new Surface(this, nullptr, name, GL_RENDERBUFFER, 0, width, height, format, D3DUSAGE_DEPTHSTENCIL,
-                           D3DPOOL_DEFAULT);
-    return S_OK;
+    return new Surface(this, nullptr, name, GL_RENDERBUFFER, 0, width, height, format, D3DUSAGE_DEPTHSTENCIL,
+                       D3DPOOL_DEFAULT);
 }
 
 HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
@@ -337,7 +340,7 @@ HRESULT Device::CreatePixelShader(const char* source, IDirect3DPixelShader9** sh
     if (shader == nullptr || source == nullptr) return D3DERR_INVALIDCALL;
     *shader = nullptr;
     if (injectedFailure("CreatePixelShader")) return E_FAIL;
-    PixelShader* created = new PixelShader(this, pixelProgramText(source));
+    PixelShader* created = new PixelShader(this, source);
     if (!created->valid()) {
         created->Release();
         return E_FAIL;
@@ -362,6 +365,7 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     if (slot == value) return S_OK;
     slot = value;
     if (renderStateFeedsUniforms(state)) ++fixedVersion_;
+    if (renderStateShapesProgram(state)) programDirty_ = true;
     return S_OK;
 }
 

@@ -112,7 +112,8 @@ private:
     void applyVertexInput(const DeviceState::Stream* streams, GLuint upBuffer, UINT upOffset, UINT upStride);
     bool prepareDraw();
     const VertexLayout* currentLayout() const;
-    Program* linkProgram(ShaderStage* vertex, ShaderStage* pixel);
+    Program* linkProgram(ShaderStage* vertex, ShaderStage* pixel, bool alphaTest);
+    Surface* newDepthSurface(UINT width, UINT height, D3DFORMAT format);
     ShaderStage* fixedVertexStage(const VertexLayout& layout);
     ShaderStage* fixedPixelStage();
     void uploadUniforms(Program& program);

@@ -211,21 +211,23 @@ ShaderStage* Device::fixedPixelStage() {
     for (auto& entry : fixedPixelStages_) {
         if (entry.first == key) return entry.second;
     }
-    auto* stage = new PixelShader(this, pixelProgramText(fixedPixelShaderText(key).c_str()));
+    auto* stage = new PixelShader(this, fixedPixelShaderText(key).c_str());
     ownedStages_.push_back(static_cast<IDirect3DPixelShader9*>(stage));
     fixedPixelStages_.emplace_back(key, stage);
     return stage;
 }
 
-Program* Device::linkProgram(ShaderStage* vertex, ShaderStage* pixel) {
-    const uint64_t key = (static_cast<uint64_t>(vertex->serial()) << 32) | pixel->serial();
+Program* Device::linkProgram(ShaderStage* vertex, ShaderStage* pixel, bool alphaTest) {
+    const uint64_t key = (static_cast<uint64_t>(vertex->serial()) << 33) | (static_cast<uint64_t>(pixel->serial()) << 1) |
+                         (alphaTest ? 1 : 0);
     auto found = programs_.find(key);
     if (found != programs_.end()) return &found->second;
     Program& program = programs_[key];
-    if (!vertex->valid() || !pixel->valid()) return &program;
+    const GLuint pixelName = alphaTest ? pixel->alphaTestedName() : pixel->name();
+    if (!vertex->valid() || pixelName == 0) return &program;
     const GLuint name = glCreateProgram();
     glAttachShader(name, vertex->name());
-    glAttachShader(name, pixel->name());
+    glAttachShader(name, pixelName);
     glLinkProgram(name);
     GLint linked = GL_FALSE;
     glGetProgramiv(name, GL_LINK_STATUS, &linked);
@@ -275,7 +277,9 @@ bool Device::applyProgram() {
                                                           : fixedVertexStage(*layout);
     ShaderStage* pixel =
         state_.pixelShader != nullptr ? static_cast<PixelShader*>(state_.pixelShader) : fixedPixelStage();
-    program_ = linkProgram(vertex, pixel);
+    const DWORD* rs = state_.renderStates.data();
+    const bool alphaTest = rs[D3DRS_ALPHATESTENABLE] != 0 && rs[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS;
+    program_ = linkProgram(vertex, pixel, alphaTest);
     programDirty_ = false;
     return program_->name != 0;
 }
@@ -303,9 +307,10 @@ void Device::uploadUniforms(Program& p) {
         p.fixedVersion = fixedVersion_;
         const DWORD* rs = state_.renderStates.data();
         glUniform1f(p.pointSize, asFloat(rs[D3DRS_POINTSIZE]));
-        glUniform1i(p.alphaFunc, rs[D3DRS_ALPHATESTENABLE] != 0 ? static_cast<GLint>(rs[D3DRS_ALPHAFUNC])
-                                                                 : static_cast<GLint>(D3DCMP_ALWAYS));
-        glUniform1f(p.alphaRef, static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF));
+        if (p.alphaFunc >= 0) {
+            glUniform1i(p.alphaFunc, static_cast<GLint>(rs[D3DRS_ALPHAFUNC]));
+            glUniform1f(p.alphaRef, static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF));
+        }
         if (p.worldViewProjection >= 0) glUniformMatrix4fv(p.worldViewProjection, 1, GL_FALSE, worldViewProjection_);
         if (p.zScale >= 0) glUniform1f(p.zScale, rs[D3DRS_ZENABLE] != D3DZB_FALSE ? 1.0f : 0.0f);
         if (p.textureFactor >= 0) {

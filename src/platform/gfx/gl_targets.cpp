@@ -155,9 +155,7 @@ HRESULT Device::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, I
 }
 
 HRESULT Device::Present(const RECT*, const RECT*, WindowHandle, const void*) {
-    IDirect3DSurface9* back = nullptr;
-    backBuffer_->GetSurfaceLevel(0, &back);
-    const Surface& surface = *static_cast<Surface*>(back);
+    const Surface& surface = *backBuffer_->surface(0, 0);
     attachScratch(GL_READ_FRAMEBUFFER, surface);
     cache_.bindDrawFramebuffer(0);
     int windowWidth = 0, windowHeight = 0;
@@ -173,7 +171,6 @@ HRESULT Device::Present(const RECT*, const RECT*, WindowHandle, const void*) {
     const int x = (windowWidth - shownWidth) / 2, y = (windowHeight - shownHeight) / 2;
     glBlitFramebuffer(0, 0, width, height, x, y + shownHeight, x + shownWidth, y, GL_COLOR_BUFFER_BIT,
                       shownWidth == width && shownHeight == height ? GL_NEAREST : GL_LINEAR);
-    back->Release();
     SDL_GL_SwapWindow(window_);
     return S_OK;
 }

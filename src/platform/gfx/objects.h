@@ -118,10 +118,11 @@ public:
     // own mips.
     void updateMips();
     void generateMips();
+    // Null for a level callers cannot reach.
+    Surface* surface(int face, UINT level) const;
 
 protected:
     void makeSurfaces(IUnknown* owner, int faces);
-    Surface* surface(int face, UINT level) const;
     HRESULT describe(UINT level, D3DSURFACE_DESC* desc, D3DRESOURCETYPE type) const;
 
     GLuint name_ = 0;
@@ -213,17 +214,21 @@ public:
     const VertexLayout layout;
 };
 
-// A compiled GLSL stage; serial numbers key the linked programs.
+// A compiled GLSL stage; serial numbers key the linked programs. A pixel
+// stage also has a variant with the alpha test, compiled when first drawn.
 class ShaderStage : public DeviceChild {
 public:
-    ShaderStage(Device* device, GLenum type, const std::string& text);
+    ShaderStage(Device* device, GLenum type, const std::string& text, std::string alphaTestedText = {});
     ~ShaderStage() override;
     bool valid() const { return name_ != 0; }
     GLuint name() const { return name_; }
+    GLuint alphaTestedName();
     uint32_t serial() const { return serial_; }
 
 private:
     GLuint name_ = 0;
+    GLuint alphaTestedName_ = 0;
+    std::string alphaTestedText_;
     uint32_t serial_;
 };
 
@@ -236,7 +241,8 @@ public:
 
 class PixelShader final : public Counted<IDirect3DPixelShader9>, public ShaderStage {
 public:
-    PixelShader(Device* device, const std::string& text) : ShaderStage(device, GL_FRAGMENT_SHADER, text) {
+    PixelShader(Device* device, const char* text)
+        : ShaderStage(device, GL_FRAGMENT_SHADER, pixelProgramText(text, false), pixelProgramText(text, true)) {
         setIdentity(static_cast<IDirect3DPixelShader9*>(this));
     }
 };

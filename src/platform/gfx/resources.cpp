@@ -295,25 +295,42 @@ HRESULT GlBuffer::unlock() {
 
 // --- Shaders ----------------------------------------------------------------
 
-ShaderStage::ShaderStage(Device* device, GLenum type, const std::string& text)
-    : DeviceChild(device), serial_(device->nextSerial()) {
-    name_ = glCreateShader(type);
+namespace {
+
+// 0 when the text does not compile; the log goes to standard error.
+GLuint compileStage(GLenum type, const std::string& text) {
+    const GLuint name = glCreateShader(type);
     const char* source = text.c_str();
-    glShaderSource(name_, 1, &source, nullptr);
-    glCompileShader(name_);
+    glShaderSource(name, 1, &source, nullptr);
+    glCompileShader(name);
     GLint compiled = GL_FALSE;
-    glGetShaderiv(name_, GL_COMPILE_STATUS, &compiled);
-    if (compiled == GL_TRUE) return;
+    glGetShaderiv(name, GL_COMPILE_STATUS, &compiled);
+    if (compiled == GL_TRUE) return name;
     char log[2048] = {};
-    glGetShaderInfoLog(name_, sizeof log, nullptr, log);
-    std::fprintf(stderr, "gfx: %s shader does not compile:\n%s\n", type == GL_VERTEX_SHADER ? "vertex" : "pixel",
-                 log);
-    glDeleteShader(name_);
-    name_ = 0;
+    glGetShaderInfoLog(name, sizeof log, nullptr, log);
+    std::fprintf(stderr, "gfx: %s shader does not compile:\n%s\n", type == GL_VERTEX_SHADER ? "vertex" : "pixel", log);
+    glDeleteShader(name);
+    return 0;
+}
+
+}  // namespace
+
+ShaderStage::ShaderStage(Device* device, GLenum type, const std::string& text, std::string alphaTestedText)
+    : DeviceChild(device), alphaTestedText_(std::move(alphaTestedText)), serial_(device->nextSerial()) {
+    name_ = compileStage(type, text);
+}
+
+GLuint ShaderStage::alphaTestedName() {
+    if (alphaTestedName_ == 0 && !alphaTestedText_.empty()) {
+        alphaTestedName_ = compileStage(GL_FRAGMENT_SHADER, alphaTestedText_);
+        alphaTestedText_.clear();
+    }
+    return alphaTestedName_;
 }
 
 ShaderStage::~ShaderStage() {
     if (name_ != 0) glDeleteShader(name_);
+    if (alphaTestedName_ != 0) glDeleteShader(alphaTestedName_);
 }
 
 }  // namespace platform::gfx

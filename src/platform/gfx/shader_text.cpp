@@ -34,8 +34,10 @@ void main() {
 }
 )";
 
-// D3D compares the 8-bit alpha with the 0..255 reference.
-constexpr const char* kPixelMain = R"(
+// D3D compares the 8-bit alpha with the 0..255 reference. Only programs
+// drawn with the alpha test on carry it: a possible discard makes every
+// pixel slower on some drivers.
+constexpr const char* kAlphaTestedPixelMain = R"(
 #undef main
 bool ostrelAlphaPasses(float alpha) {
     float a = floor(clamp(alpha, 0.0, 1.0) * 255.0 + 0.5);
@@ -52,6 +54,14 @@ bool ostrelAlphaPasses(float alpha) {
 void main() {
     ostrelShaderMain();
     if (!ostrelAlphaPasses(oC0.a)) discard;
+    ostrelColor = oC0;
+}
+)";
+
+constexpr const char* kPixelMain = R"(
+#undef main
+void main() {
+    ostrelShaderMain();
     ostrelColor = oC0;
 }
 )";
@@ -116,7 +126,7 @@ std::string vertexProgramText(const char* shaderText) {
     return text;
 }
 
-std::string pixelProgramText(const char* shaderText) {
+std::string pixelProgramText(const char* shaderText, bool alphaTest) {
     std::string text =
         "#version 330 core\n"
         "#define c ostrelPixelRegisters\n"
@@ -127,7 +137,7 @@ std::string pixelProgramText(const char* shaderText) {
     text += varyings("in");
     text += "#define main ostrelShaderMain\n#line 1\n";
     text += shaderText;
-    text += kPixelMain;
+    text += alphaTest ? kAlphaTestedPixelMain : kPixelMain;
     return text;
 }
 

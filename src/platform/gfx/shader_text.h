@@ -9,7 +9,8 @@ namespace platform::gfx {
 // shader's own text and the layer's main, which applies the D3D9 position
 // and alpha-test rules (see d3d9.h for what a shader's text may use).
 std::string vertexProgramText(const char* shaderText);
-std::string pixelProgramText(const char* shaderText);
+// alphaTest: the variant that applies D3D's alpha test.
+std::string pixelProgramText(const char* shaderText, bool alphaTest);
 
 // Fixed-function vertex processing for a vertex layout.
 struct FixedVertexKey {
