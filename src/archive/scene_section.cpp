@@ -31,7 +31,7 @@ bool readPlacements(DataCursor& cursor, Scene& scene) {
         ReadBytes(cursor, &scene.placed[i].placement, sizeof(Matrix4));
         if (shared == 0 && index >= modelTable.count)
             return RejectSection(kSection, "placement " + number(i) + " copies library model " + number(index) +
-                                               " of " + number(modelTable.count));
+                                               ", but the library holds " + number(modelTable.count));
         if (shared != 0 && index > kOwnModelSlot)
             return RejectSection(kSection, "placement " + number(i) + " shares slot " + number(index) +
                                                " (slots 0 to 49, 50 for the own model)");
@@ -101,7 +101,7 @@ bool checkDrawItem(Scene& scene, const DrawItem& item, uint32_t i) {
         return RejectSection(kSection, which + " names object " + number(item.object) + ", which is no mesh");
     if (item.subset >= model->objects[item.object].subsetCount)
         return RejectSection(kSection, which + " names subset " + number(item.subset) + " of an object with " +
-                                           number(model->objects[item.object].subsetCount));
+                                           number(model->objects[item.object].subsetCount) + " subsets");
     return true;
 }
 

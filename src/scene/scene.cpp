@@ -21,7 +21,10 @@ void ReleaseScene(Scene& scene) {
     scene.placedCount = 0;
     ClearTimeline(scene.timeline);
     scene.channelOverrides.clear();
-    for (Camera& camera : scene.cameras) camera.curve->DestroyCurveTree();
+    for (Camera& camera : scene.cameras) {
+        camera.curve->DestroyCurveTree();
+        camera.curve->InitCurve();
+    }
     scene.lightCount = 0;
     scene.drawItemCount = 0;
     scene.drawItems.clear();

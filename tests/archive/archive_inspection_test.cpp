@@ -88,7 +88,7 @@ std::vector<Damage> damages() {
         {"OverrideController", [](ArchiveSpec& a) { a.scenes[0].overrides[0].controller = 1; }, 0, 3,
          "The scene section is invalid: a channel override names controller 1 of slot 1, which has none such."},
         {"DrawItemSubset", [](ArchiveSpec& a) { a.scenes[0].drawItems[2].subset = 1; }, 0, 3,
-         "The scene section is invalid: draw item 2 names subset 1 of an object with 1."},
+         "The scene section is invalid: draw item 2 names subset 1 of an object with 1 subsets."},
         {"UnknownController",
          [](ArchiveSpec& a) { a.models[1].controllers.push_back(controllerSpec(6, {0})); }, 0, 6,
          "Animation not supported"},

@@ -82,7 +82,7 @@ TEST_F(ArchiveTool, DumpOfAnArchiveThatFailsShowsTheSectionsUpToTheFailure) {
     EXPECT_TRUE(contains(r.out, "scene      section  ends at ")) << r.out;
     EXPECT_TRUE(contains(r.out, "failed to load; 0 scenes\n")) << r.out;
     EXPECT_FALSE(contains(r.out, "track      section")) << r.out;
-    EXPECT_TRUE(contains(r.out, path + ": The scene section is invalid: placement 0 copies library model 9 of 2.\n"))
+    EXPECT_TRUE(contains(r.out, path + ": The scene section is invalid: placement 0 copies library model 9, but the library holds 2.\n"))
         << r.out;
 }
 

@@ -145,7 +145,7 @@ std::vector<MalformedScene> malformedScenes() {
     cases.push_back({"TooManyPlacements", withPlacements(std::vector<PlacementSpec>(51)),
                      "51 placements (at most 50)"});
     cases.push_back({"LibraryModelMissing", withPlacements({{}, {2, 0, identityMatrix()}}),
-                     "placement 1 copies library model 2 of 2"});
+                     "placement 1 copies library model 2, but the library holds 2"});
     cases.push_back({"SharedSlotOutside", withPlacements({{51, 1, identityMatrix()}}),
                      "placement 0 shares slot 51 (slots 0 to 49, 50 for the own model)"});
     SceneSpec cameras;
@@ -181,7 +181,7 @@ std::vector<MalformedScene> malformedScenes() {
     cases.push_back({"DrawItemThroughEmptyShare", drawSharedEmpty, "draw item 0 names object 0, which is no mesh"});
     SceneSpec drawSubset = withPlacements({{}});
     drawSubset.drawItems = {drawItem(1, 0, 1)};
-    cases.push_back({"DrawItemSubset", drawSubset, "draw item 0 names subset 1 of an object with 1"});
+    cases.push_back({"DrawItemSubset", drawSubset, "draw item 0 names subset 1 of an object with 1 subsets"});
     SceneSpec lights;
     for (int i = 0; i < 31; ++i) lights.own.objects.push_back(lightSourceSpec(kSubsetPointLight, 0xFFFFFFFFu));
     lights.own.objects.resize(31);
