@@ -1,7 +1,5 @@
 #include "archive_writer.h"
 
-std::vector<uint8_t> emptyArchive() {
-    ArchiveWriter archive;
-    for (int section = 0; section < 6; ++section) archive.emptySection();
-    return archive.take();
-}
+#include "archive_spec.h"
+
+std::vector<uint8_t> emptyArchive() { return writeArchive(ArchiveSpec{}); }

@@ -18,5 +18,6 @@ private:
     ByteWriter out_;
 };
 
-// The smallest valid archive: six empty sections, 24 bytes.
+// The smallest valid archive: six empty sections, 28 bytes (the track
+// section holds two counts: tracks and global timeline entries).
 std::vector<uint8_t> emptyArchive();

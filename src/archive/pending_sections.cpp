@@ -3,8 +3,6 @@
 #include "archive/empty_section.h"
 #include "archive/sections.h"
 
-bool LoadScenes(DataCursor& cursor) { return AcceptEmptySection(cursor, "scene"); }
-bool LoadTracks(DataCursor& cursor) { return AcceptEmptySection(cursor, "track"); }
 bool LoadVideoClipSection(DataCursor& cursor) { return AcceptEmptySection(cursor, "video clip"); }
 
 void ReleaseVideoSection() {}

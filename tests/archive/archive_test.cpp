@@ -52,7 +52,7 @@ TEST(LoadArchive, FirstFailingLoaderEndsTheChain) {
 TEST(LoadArchive, SixEmptySectionsLoad) {
     MessageCapture capture;
     const std::vector<uint8_t> archive = emptyArchive();
-    ASSERT_EQ(archive.size(), 24u);
+    ASSERT_EQ(archive.size(), 28u);
     EXPECT_TRUE(LoadArchive(archive.data(), static_cast<uint32_t>(archive.size())));
     EXPECT_TRUE(capture.messages.empty());
 }

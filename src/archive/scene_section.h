@@ -1,0 +1,17 @@
+#pragma once
+#include "archive/data_cursor.h"
+#include "scene/scene.h"
+
+// Reads the scene section into the SceneTable: the count, then one scene
+// record per slot. False after a mesh buffer the device refused or data that
+// do not fit the scene's tables (both shown to the user).
+bool LoadScenes(DataCursor& cursor);
+
+// One scene record into a scene as constructed: its own model, placements,
+// camera curves, timeline, channel overrides and draw list; then its lights.
+bool LoadScene(DataCursor& cursor, Scene& scene);
+
+// A timeline entry count and its entries, added to the timeline. Entries
+// must name channels inside the channel table. Also read by the track
+// section.
+bool ReadTimelineEntries(DataCursor& cursor, Timeline& timeline, const char* sectionName);

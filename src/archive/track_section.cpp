@@ -1,0 +1,71 @@
+// The track section: tracks in script order, then the global timeline. The
+// numbers a track gives (layer, channel, and item 0's scene, camera and clip
+// numbers) must name entries of the fixed tables the sequencer indexes.
+#include "archive/track_section.h"
+
+#include <string>
+
+#include "archive/scene_section.h"
+#include "archive/section_checks.h"
+#include "archive/sections.h"
+#include "scene/scene.h"
+#include "scene/track.h"
+
+namespace {
+
+constexpr const char* kSection = "track";
+constexpr uint32_t kTrackHeaderSize = 14;
+
+bool checkTrack(const Track& track, uint32_t index) {
+    const std::string which = "track " + std::to_string(index);
+    auto reject = [&](const std::string& what, uint32_t value, uint32_t limit) {
+        return RejectSection(kSection, which + " names " + what + " " + std::to_string(value) + " (at most " +
+                                           std::to_string(limit) + ")");
+    };
+    if (track.layer >= kTrackLayers) return reject("layer", track.layer, kTrackLayers - 1);
+    if (!IsValidChannel(track.channelA, track.channelB))
+        return RejectSection(kSection, which + " names channel (" + std::to_string(track.channelA) + ", " +
+                                           std::to_string(track.channelB) + ") beyond the channel table");
+    const TrackItem& first = track.items[0];
+    if (track.type == kSceneTrack) {
+        if (first.values[0] >= kSceneTableSlots) return reject("scene", first.values[0], kSceneTableSlots - 1);
+        if (first.values[1] >= kSceneTableSlots)
+            return reject("camera scene", first.values[1], kSceneTableSlots - 1);
+        if (first.values[2] >= kSceneCameras) return reject("camera", first.values[2], kSceneCameras - 1);
+    }
+    if (track.type == kVideoTrack && first.values[0] >= kVideoClipSlots)
+        return reject("video clip", first.values[0], kVideoClipSlots - 1);
+    return true;
+}
+
+bool readTrack(DataCursor& cursor, Track& track, uint32_t index) {
+    ReadU8(cursor, track.channelA);
+    ReadU8(cursor, track.channelB);
+    ReadU32(cursor, track.layer);
+    ReadU32(cursor, track.type);
+    ReadU32(cursor, track.itemCount);
+    if (!CheckRecordsFit(cursor, track.itemCount, sizeof(TrackItem), kSection, "track item count")) return false;
+    // Without items the track keeps its default item, and no curves.
+    if (track.itemCount > 0) {
+        track.items.resize(track.itemCount);
+        ReadBytes(cursor, track.items.data(), track.itemCount * static_cast<uint32_t>(sizeof(TrackItem)));
+    }
+    if (!checkTrack(track, index)) return false;
+    if (track.itemCount > 0) BuildTrackCurves(track);
+    return true;
+}
+
+}  // namespace
+
+bool LoadTracks(DataCursor& cursor) {
+    const uint32_t count = ReadCount(cursor);
+    ReleaseTracks();
+    if (!CheckRecordsFit(cursor, count, kTrackHeaderSize, kSection, "track count")) return false;
+    tracks.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        tracks.push_back(new Track);
+        if (!readTrack(cursor, *tracks.back(), i)) return false;
+    }
+    ClearTimeline(globalTimeline);
+    return ReadTimelineEntries(cursor, globalTimeline, kSection);
+}

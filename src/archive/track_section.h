@@ -1,0 +1,7 @@
+#pragma once
+#include "archive/data_cursor.h"
+
+// Reads the track section: the tracks (building the curves of their types)
+// and the global timeline. False after data that name a layer, scene,
+// camera, video clip or channel that does not exist (shown to the user).
+bool LoadTracks(DataCursor& cursor);

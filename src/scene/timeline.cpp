@@ -1,0 +1,73 @@
+#include "scene/timeline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
+
+Timeline globalTimeline{};  // zero is the state InitTimeline leaves
+
+namespace {
+
+void clearChannels(Timeline& timeline) {
+    std::fill(std::begin(timeline.channels), std::end(timeline.channels), TimelineChannel{0, nullptr});
+}
+
+// A local time as the integer the clock shows: truncated toward zero and
+// kept to 32 bits; values no integer can hold give 0.
+uint32_t truncateTime(double local) {
+    if (!(std::fabs(local) < 9.0e18)) return 0;
+    return static_cast<uint32_t>(static_cast<int64_t>(local));
+}
+
+}  // namespace
+
+void InitTimeline(Timeline& timeline) {
+    timeline.currentTime = 0;
+    timeline.entryCount = 0;
+    timeline.entries = nullptr;
+    clearChannels(timeline);
+}
+
+void ClearTimeline(Timeline& timeline) {
+    std::free(timeline.entries);
+    timeline.entries = nullptr;
+    timeline.entryCount = 0;
+    clearChannels(timeline);
+}
+
+void AddTimelineEntry(Timeline& timeline, const TimelineEntry& entry) {
+    const uint32_t count = timeline.entryCount + 1;
+    auto* grown = static_cast<TimelineEntry*>(std::realloc(timeline.entries, count * sizeof(TimelineEntry)));
+    if (grown == nullptr) std::abort();
+    grown[count - 1] = entry;
+    timeline.entries = grown;
+    timeline.entryCount = count;
+    std::stable_sort(grown, grown + count,
+                     [](const TimelineEntry& a, const TimelineEntry& b) { return a.start < b.start; });
+    clearChannels(timeline);
+}
+
+void UpdateTimeline(Timeline& timeline, uint32_t time) {
+    clearChannels(timeline);
+    timeline.currentTime = time;
+    for (uint32_t i = 0; i < timeline.entryCount; ++i) {
+        const TimelineEntry& entry = timeline.entries[i];
+        if (!(time > entry.start) || entry.ignore != 0 || !IsValidChannel(entry.channelA, entry.channelB)) continue;
+        timeline.channels[ChannelIndex(entry.channelA, entry.channelB)] = {entry.on, &entry};
+    }
+}
+
+bool LookupChannel(const Timeline& timeline, uint32_t length, uint8_t channelA, uint8_t channelB,
+                   uint32_t* localTime, float* rate) {
+    if (!IsValidChannel(channelA, channelB)) return false;
+    const TimelineChannel& slot = timeline.channels[ChannelIndex(channelA, channelB)];
+    if (slot.active == 0) return false;
+    const TimelineEntry& entry = *slot.entry;
+    *rate = entry.rate;
+    const double elapsed = static_cast<double>(timeline.currentTime - entry.start);
+    uint32_t local = truncateTime(elapsed * entry.rate + static_cast<double>(entry.startOffset));
+    if (length != 0) local %= length;
+    *localTime = local;
+    return true;
+}

@@ -1,0 +1,98 @@
+// The ostrel-archive tool, run as authors run it, on archives written by
+// the archive writer.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "byte_writer.h"
+#include "support/run_process.h"
+#include "support/sample_archive.h"
+
+namespace {
+
+class ArchiveTool : public testing::Test {
+protected:
+    ~ArchiveTool() override { std::remove(path.c_str()); }
+
+    ProcessResult run(const std::string& command, const std::vector<uint8_t>& archive) {
+        EXPECT_TRUE(writeFile(path, archive));
+        return runProcess({OSTREL_ARCHIVE_TOOL, command, path});
+    }
+
+    static bool contains(const std::string& text, const std::string& part) {
+        return text.find(part) != std::string::npos;
+    }
+
+    const std::string path = testing::TempDir() + "ostrel-archive-test-" +
+                             testing::UnitTest::GetInstance()->current_test_info()->name() + ".bin";
+};
+
+TEST_F(ArchiveTool, ValidateAcceptsACompleteWriterBuiltArchive) {
+    const ProcessResult r = run("validate", writeArchive(sampleArchive(true)));
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, path + ": valid archive\n");
+}
+
+TEST_F(ArchiveTool, DumpShowsEverySectionWithItsEndAndContents) {
+    const std::vector<uint8_t> archive = writeArchive(sampleArchive(true));
+    const ProcessResult r = run("dump", archive);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string size = std::to_string(archive.size());
+    for (const std::string& line : {
+             std::string("texture    section  ends at "),
+             std::string("  texture  0: 4 x 4\n"),
+             std::string("material   section  ends at "),
+             std::string(" 1 materials\n"),
+             std::string(" 2 models\n"),
+             std::string("  model  0: 1 objects (1 meshes, 0 groups), 1 subsets, 4 vertices, 2 triangles; "
+                         "controllers: 1 move\n"),
+             std::string("  model  1: 3 objects (2 meshes, 1 groups), 2 subsets, 8 vertices, 4 triangles; "
+                         "controllers: none\n"),
+             std::string(" 2 scenes\n"),
+             std::string("  scene 0: 4 placements (1 shared), 2 cameras with curves, 2 lights (1 ambient), "
+                         "6 draw items, 4 timeline entries, 1 channel overrides\n"),
+             std::string("    placement  3: shared at (4, 0, 0)\n"),
+             std::string("  scene 1: 1 placements (0 shared), 1 cameras with curves, 1 lights (0 ambient), "
+                         "0 draw items, 0 timeline entries, 0 channel overrides\n"),
+             std::string(" 10 tracks (2 scene, 1 viewport, 1 shadows, 1 streak, 1 accumulation, 1 fade, 1 warp, "
+                         "1 glow, 1 video clip), 11 timeline entries\n"),
+             std::string("  track  7: warp         layer 1, channel (31, 8), 2 items\n"),
+             std::string("    at       6000 ms  channel ( 31,   2)  off\n"),
+             std::string("video clip section  ends at " + std::string(10 - size.size(), ' ') + size),
+             std::string("archive size " + size + " bytes\n"),
+         })
+        EXPECT_TRUE(contains(r.out, line)) << "missing: " << line << "\nin:\n" << r.out;
+}
+
+TEST_F(ArchiveTool, ValidateRejectsAMalformedArchiveWithThePreciseMessage) {
+    ArchiveSpec spec = sampleArchive(true);
+    spec.tracks[3].layer = 7;
+    const ProcessResult r = run("validate", writeArchive(spec));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, path + ": The track section is invalid: track 3 names layer 7 (at most 4).\n");
+}
+
+TEST_F(ArchiveTool, DumpOfAnArchiveThatFailsShowsTheSectionsUpToTheFailure) {
+    ArchiveSpec spec = sampleArchive(true);
+    spec.scenes[0].placements[0].index = 9;
+    const ProcessResult r = run("dump", writeArchive(spec));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(contains(r.out, "scene      section  ends at ")) << r.out;
+    EXPECT_TRUE(contains(r.out, "failed to load; 0 scenes\n")) << r.out;
+    EXPECT_FALSE(contains(r.out, "track      section")) << r.out;
+    EXPECT_TRUE(contains(r.out, path + ": The scene section is invalid: placement 0 copies library model 9, but the library holds 2.\n"))
+        << r.out;
+}
+
+TEST_F(ArchiveTool, UsageAndUnreadableFiles) {
+    const ProcessResult usage = runProcess({OSTREL_ARCHIVE_TOOL, "list", path});
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_TRUE(contains(usage.err, "usage: ostrel-archive dump FILE"));
+    const ProcessResult missing = runProcess({OSTREL_ARCHIVE_TOOL, "validate", "/nonexistent/a.bin"});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_EQ(missing.err, "ostrel-archive: cannot read '/nonexistent/a.bin': No such file or directory\n");
+}
+
+}  // namespace
