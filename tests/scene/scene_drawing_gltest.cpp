@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +26,7 @@ constexpr uint32_t kGlowExcluded = 1;  // the glow layer number that keeps a sub
 constexpr uint32_t kFlatNormal = 2;
 constexpr uint32_t kNoSpecular = 3;
 constexpr uint32_t kGlowWhite = 4;
+constexpr uint32_t kGrey = 5;  // 0x40 grey, opaque
 
 constexpr int kViewSize = 256;  // the layer's viewport, square
 
@@ -102,7 +104,8 @@ protected:
         textureTable.textures[kFlatNormal] = gfxtest::makeTexture(device, 2, 2, std::vector<uint32_t>(4, 0xFF808000u));
         textureTable.textures[kNoSpecular] = gfxtest::makeTexture(device, 2, 2, std::vector<uint32_t>(4, 0u));
         textureTable.textures[kGlowWhite] = gfxtest::makeTexture(device, 2, 2, white);
-        textureTable.count = 5;
+        textureTable.textures[kGrey] = gfxtest::makeTexture(device, 2, 2, std::vector<uint32_t>(4, 0xFF404040u));
+        textureTable.count = 6;
     }
     static void TearDownTestSuite() {
         ReleaseTextures();
@@ -247,6 +250,43 @@ TEST_F(SceneDrawing, AlphaObjectPassSkipsTransparentAndUnlitSubsets) {
     // Both were drawn in the ambient pass.
     EXPECT_GT(channels(image.at(pixelX(-0.5f, 0), y)).g, 0x30);
     EXPECT_GT(channels(image.at(pixelX(0.5f, 0), y)).g, 0xF0) << "unlit subsets take white, not the ambient colour";
+}
+
+// Layer 1's colour operation picks the pixel shader that combines the two
+// diffuse maps: two 0x40 greys modulate to 0x10 and add to 0x80.
+TEST_F(SceneDrawing, SecondLayerOperationSelectsThePixelShader) {
+    ObjectSpec modulated = rectangleSpec(-1, -1, 0, 1, 0, 0xFFFFFFFFu);
+    ObjectSpec added = rectangleSpec(0, -1, 1, 1, 0, 0xFFFFFFFFu);
+    for (ObjectSpec* object : {&modulated, &added}) {
+        object->materials[0].layers[0].texture = kGrey;
+        object->materials[0].layers[1].texture = kGrey;
+    }
+    added.materials[0].layers[1].colourOp = D3DTOP_ADD;
+    const gfxtest::Image image =
+        draw(sceneOf({lightSpec(kSubsetAmbientLight, {5, 5, 5}, 0xFFFFFFFFu), modulated, added}));
+    const int y = kViewSize / 2;
+    expectRgb(image.at(pixelX(-0.5f, 0), y), {0x10, 0x10, 0x10, 0}, 2, "modulate");
+    expectRgb(image.at(pixelX(0.5f, 0), y), {0x80, 0x80, 0x80, 0}, 2, "add");
+}
+
+// Without shadows no cube face is rendered: the distance map keeps what it
+// held; with shadows the face toward the wall holds squared distances.
+TEST_F(SceneDrawing, ShadowCubeIsRenderedOnlyWithShadowsOn) {
+    IDirect3DSurface9* face = nullptr;
+    ASSERT_GE(shadowTexture->GetCubeMapSurface(D3DCUBEMAP_FACE_POSITIVE_Z, 0, &face), 0);
+    device->SetRenderTarget(0, face);
+    device->SetDepthStencilSurface(depthShadowMap);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(0, 0x80, 0, 0), 1.0f, 0);
+    const uint32_t cleared = gfxtest::readBack(face).at(256, 256);
+    draw(shadowScene(), false);
+    const uint32_t untouched = gfxtest::readBack(face).at(256, 256);
+    draw(shadowScene(), true);
+    const uint32_t written = gfxtest::readBack(face).at(256, 256);
+    face->Release();
+    EXPECT_EQ(untouched, cleared);
+    // The light is 1 in front of the wall: the centre of the +z face sees it
+    // at a squared distance of 1 (the occluder is off to the side).
+    EXPECT_NEAR(std::bit_cast<float>(written), 1.0f, 0.01f);
 }
 
 }  // namespace
