@@ -5,6 +5,3 @@
 
 bool LoadScenes(DataCursor& cursor) { return AcceptEmptySection(cursor, "scene"); }
 bool LoadTracks(DataCursor& cursor) { return AcceptEmptySection(cursor, "track"); }
-bool LoadVideoClipSection(DataCursor& cursor) { return AcceptEmptySection(cursor, "video clip"); }
-
-void ReleaseVideoSection() {}
