@@ -4,6 +4,31 @@
 #include <string>
 
 #include "archive_writer.h"
+#include "demo_music.h"
+#include "ogg_encoder.h"
+
+namespace {
+constexpr int kStreamRate = 44100;
+constexpr float kStreamQuality = 0.4f;
+// Fixed stream serial numbers keep the streams the same on every build.
+constexpr int kFirstStreamSerial = 0x05717E10;
+
+bool write(const std::string& path, const std::vector<uint8_t>& bytes) {
+    if (writeFile(path, bytes)) return true;
+    std::fprintf(stderr, "ostrel-make-data: cannot write %s\n", path.c_str());
+    return false;
+}
+
+// A short two-channel stream: the sample decoder must leave it silent.
+std::vector<int16_t> stereoTestSignal() {
+    std::vector<int16_t> samples;
+    for (int k = 0; k < 4410; ++k) {
+        samples.push_back(static_cast<int16_t>((k * 37) % 16000 - 8000));
+        samples.push_back(static_cast<int16_t>((k * 53) % 16000 - 8000));
+    }
+    return samples;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -11,10 +36,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    const std::string archivePath = dir + "/archive.bin";
-    if (!writeFile(archivePath, emptyArchive())) {
-        std::fprintf(stderr, "ostrel-make-data: cannot write %s\n", archivePath.c_str());
-        return 1;
+    if (!write(dir + "/archive.bin", emptyArchive())) return 1;
+
+    const DemoMusic music = buildDemoMusic();
+    if (!write(dir + "/module.xm", writeXm(music.module))) return 1;
+    for (size_t i = 0; i < music.instrumentSounds.size(); ++i) {
+        const std::vector<uint8_t> stream = encodeOggVorbis(music.instrumentSounds[i], 1, kStreamRate, kStreamQuality,
+                                                            kFirstStreamSerial + static_cast<int>(i));
+        if (stream.empty() || !write(dir + "/instrument" + std::to_string(i) + ".ogg", stream)) return 1;
     }
-    return 0;
+    return write(dir + "/test-stereo.ogg", encodeOggVorbis(stereoTestSignal(), 2, kStreamRate, kStreamQuality, 7)) ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include "app/main_loop.h"
 #include "app/main_window.h"
 #include "archive/archive.h"
+#include "music/music_data.h"
 #include "music/player.h"
 #include "platform/console.h"
 #include "platform/message_box.h"
@@ -71,8 +72,8 @@ int runProgram(const ProgramOptions& options, const std::string& programPath) {
     if (options.archivePath.empty()) findDemoArchive();
     if (!initGraphics(platform::SW_SHOWNORMAL)) return 1;
 
-    // The music player is created here once it exists; a null song makes
-    // the music calls do nothing.
+    // A null song makes the music calls do nothing.
+    musicSong = CreateMusicPlayer();
     if (!LoadArchive(demoArchiveData, demoArchiveSize)) resetFreeCamera();
     StartSong(musicSong);
     runMainLoop(idleStep);

@@ -3,9 +3,23 @@
 
 struct Song;
 
-// The music clock and output, pumped by the main loop.
+// The music output and clock, pumped by the main loop: eight queued buffers
+// of 1,024 mono samples at 44,100 Hz.
 bool StartSong(Song* song);
+// Refills and queues every buffer the device is not holding.
 void PumpAudio();
-// Pumps once more and returns the music time in whole milliseconds.
+// Pumps once more and returns the music time in whole milliseconds: the
+// samples handed to the device so far, so it runs ahead of what is audible
+// by what is queued.
 uint32_t GetMusicTimeMs();
+// Does nothing: the device and the song stay until the process ends.
 bool StopSong(Song* song);
+
+// The output device the next StartSong opens (a platform WAVE_* id); the
+// default is the sound device, with the null device behind it.
+void SetAudioDevice(uint32_t deviceId);
+// Lets the on-demand device play sampleCount samples, copied to destination
+// when it is not null.
+void ConsumeAudio(uint32_t sampleCount, int16_t* destination);
+// Samples handed to the device since StartSong.
+uint32_t SamplesMixed();

@@ -32,7 +32,11 @@ int cursorCount = 0;
 bool startVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
     chooseVideoDriver();
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // The GL driver stays loaded for the whole run; SDL would otherwise
+    // unload it with each window and load it again for the next.
+    SDL_GL_LoadLibrary(nullptr);
+    return true;
 }
 
 // Virtual-key code of an SDL key, 0 for keys the program has no use for.

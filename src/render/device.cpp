@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "platform/message_box.h"
+#include "render/layer_table.h"
+#include "render/warp_grid.h"
 
 using namespace platform;
 
@@ -244,6 +246,9 @@ bool createDevice(WindowHandle window) {
     }
     if (!createShadowTargets() || !createScreenBuffers()) return false;
     setDefaultStates();
+    resetWarpSlots();
+    resetLayerTable();
+    buildWarpIndices();
     clearAccumulation();
     device->CreateStateBlock(D3DSBT_ALL, &savedStateBlock);
     return true;

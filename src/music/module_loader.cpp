@@ -1,0 +1,328 @@
+#include "music/module_loader.h"
+
+#include <cstring>
+#include <new>
+
+#include "music/sequencer.h"
+
+Sample emptySample{};
+Instrument emptyInstrument{};
+
+namespace {
+ModuleFileCallbacks callbacks{};
+
+constexpr char kSignature[] = "Extended Module: ";
+constexpr uint32_t kSignatureLength = 17;
+constexpr uint32_t kHeaderSizeOffset = 60;
+constexpr uint32_t kMissingPatternRows = 64;
+// Larger sample sizes cannot come from a real module and would overflow the
+// buffer arithmetic; such a module is rejected.
+constexpr uint32_t kMaxSampleBytes = 1u << 28;
+
+// Field reads through the registered callbacks. Reads past the end of the
+// data leave the zeros the fields start with.
+class ModuleReader {
+public:
+    explicit ModuleReader(void* handle) : handle_(handle) {}
+
+    void bytes(void* destination, uint32_t count) {
+        callbacks.read(destination, static_cast<int32_t>(count), handle_);
+    }
+    uint8_t u8() {
+        uint8_t value = 0;
+        bytes(&value, 1);
+        return value;
+    }
+    uint16_t u16() {
+        uint8_t b[2] = {};
+        bytes(b, 2);
+        return static_cast<uint16_t>(b[0] | b[1] << 8);
+    }
+    uint32_t u32() {
+        uint8_t b[4] = {};
+        bytes(b, 4);
+        return static_cast<uint32_t>(b[0]) | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
+    }
+    void seekTo(uint32_t position) { callbacks.seek(handle_, static_cast<int32_t>(position), 0); }
+    void skip(uint32_t count) { callbacks.seek(handle_, static_cast<int32_t>(count), 1); }
+    uint32_t tell() { return static_cast<uint32_t>(callbacks.tell(handle_)); }
+
+private:
+    void* handle_;
+};
+
+bool readHeader(ModuleReader& in, Song& song, uint16_t& headerPatternCount) {
+    in.seekTo(kHeaderSizeOffset);
+    const uint32_t headerSize = in.u32();
+    song.songLength = static_cast<int16_t>(in.u16());
+    song.restartPosition = static_cast<int16_t>(in.u16());
+    song.channelCount = static_cast<int16_t>(in.u16());
+    headerPatternCount = in.u16();
+    song.instrumentCount = static_cast<int16_t>(in.u16());
+    song.flags = in.u16();
+    song.defaultSpeed = static_cast<int16_t>(in.u16());
+    song.defaultBpm = static_cast<int16_t>(in.u16());
+    in.bytes(song.orderTable, kOrderTableSize);
+    in.seekTo(kHeaderSizeOffset + headerSize);
+    // The playback state has room for 32 channels and 256 orders; a module
+    // beyond that (or with negative counts) does not fit the model.
+    return song.channelCount >= 0 && song.channelCount <= kMaxChannels && song.songLength >= 0 &&
+           song.songLength <= kOrderTableSize && song.restartPosition >= 0 &&
+           song.restartPosition < kOrderTableSize && song.instrumentCount >= 0 &&
+           song.defaultBpm > 0;
+}
+
+void unpackCell(ModuleReader& in, PatternCell& cell) {
+    const uint8_t b = in.u8();
+    if (b & 0x80) {
+        if (b & 0x01) cell.note = in.u8();
+        if (b & 0x02) cell.instrument = in.u8();
+        if (b & 0x04) cell.volume = in.u8();
+        if (b & 0x08) cell.effect = in.u8();
+        if (b & 0x10) cell.parameter = in.u8();
+    } else {
+        cell.note = b;
+        cell.instrument = in.u8();
+        cell.volume = in.u8();
+        cell.effect = in.u8();
+        cell.parameter = in.u8();
+    }
+    if (cell.note == 97) cell.note = kKeyOffNote;
+    if (cell.instrument > 128) cell.instrument = 0;
+}
+
+void allocateCells(Pattern& pattern, uint32_t rows, int channelCount) {
+    pattern.rows = rows;
+    const uint32_t cellCount = rows * static_cast<uint32_t>(channelCount);
+    pattern.cells = cellCount != 0 ? new PatternCell[cellCount]() : nullptr;
+}
+
+void readPatterns(ModuleReader& in, Song& song, uint16_t headerPatternCount) {
+    for (uint32_t p = 0; p < headerPatternCount; ++p) {
+        in.u32();  // header length: taken to be 9
+        in.u8();   // packing type
+        const uint16_t rows = in.u16();
+        const uint16_t packedSize = in.u16();
+        Pattern& pattern = song.patterns[p];
+        allocateCells(pattern, rows, song.channelCount);
+        if (packedSize == 0) continue;
+        // The packed size does not bound the reading: exactly rows x channels cells.
+        const uint32_t cellCount = rows * static_cast<uint32_t>(song.channelCount);
+        for (uint32_t k = 0; k < cellCount; ++k) unpackCell(in, pattern.cells[k]);
+    }
+    for (uint32_t p = headerPatternCount; p < song.allocatedPatternCount; ++p)
+        allocateCells(song.patterns[p], kMissingPatternRows, song.channelCount);
+}
+
+void readEnvelope(ModuleReader& in, EnvelopePoint* points) {
+    for (int i = 0; i < kEnvelopePointsInFile; ++i) {
+        points[i].x = in.u16();
+        points[i].y = in.u16();
+    }
+}
+
+void readInstrumentHeader(ModuleReader& in, Instrument& instrument) {
+    in.u32();  // sample header size: taken to be 40
+    in.bytes(instrument.keymap, kNoteCount);
+    readEnvelope(in, instrument.volumePoints);
+    readEnvelope(in, instrument.panningPoints);
+    uint8_t* fields[] = {&instrument.volPointCount,   &instrument.panPointCount, &instrument.volSustainPoint,
+                         &instrument.volLoopStart,    &instrument.volLoopEnd,    &instrument.panSustainPoint,
+                         &instrument.panLoopStart,    &instrument.panLoopEnd,    &instrument.volType,
+                         &instrument.panType,         &instrument.vibratoType,   &instrument.vibratoSweep,
+                         &instrument.vibratoDepth,    &instrument.vibratoRate};
+    for (uint8_t* field : fields) *field = in.u8();
+    instrument.fadeout = static_cast<uint16_t>(in.u16() * 2);
+    // The file holds 12 points; larger counts would step past them.
+    if (instrument.volPointCount > kEnvelopePointsInFile) instrument.volPointCount = kEnvelopePointsInFile;
+    if (instrument.panPointCount > kEnvelopePointsInFile) instrument.panPointCount = kEnvelopePointsInFile;
+    if (instrument.volPointCount < 2) instrument.volType = 0;
+    if (instrument.panPointCount < 2) instrument.panType = 0;
+}
+
+// Reads one 40-byte sample header; false when the sample is too large to hold.
+bool readSampleHeader(ModuleReader& in, Sample& sample) {
+    sample.length = in.u32();
+    sample.loopStart = in.u32();
+    sample.loopLength = in.u32();
+    sample.volume = in.u8();
+    sample.finetune = static_cast<int8_t>(in.u8());
+    const uint8_t type = in.u8();
+    sample.panning = in.u8();
+    sample.relativeNote = static_cast<int8_t>(in.u8());
+    in.skip(23);  // reserved byte and name
+    if (sample.length > kMaxSampleBytes) return false;
+
+    sample.loopMode = kNoLoop;
+    sample.bits = 8;
+    if (type & 0x01) sample.loopMode = kForwardLoop;
+    if (type & 0x02) sample.loopMode = kPingPongLoop;
+    if (type & 0x10) sample.bits = 16;
+    if (sample.loopMode == kNoLoop) {
+        sample.loopStart = 0;
+        sample.loopLength = sample.length;
+    }
+    if (sample.bits == 16) {
+        sample.length /= 2;
+        sample.loopStart /= 2;
+        sample.loopLength /= 2;
+    }
+    if (sample.loopLength == 0) {
+        sample.loopStart = 0;
+        sample.loopLength = sample.length;
+        sample.loopMode = kNoLoop;
+    }
+    // A loop reaching past the sample would make the mixer and the loop-end
+    // guard below touch memory outside the sample: keep it inside.
+    if (sample.loopStart >= sample.length) {
+        sample.loopStart = 0;
+        sample.loopLength = sample.length;
+        sample.loopMode = kNoLoop;
+    } else if (sample.loopLength > sample.length - sample.loopStart) {
+        sample.loopLength = sample.length - sample.loopStart;
+    }
+    if (sample.length != 0) sample.data = new int16_t[sample.length + 8]();
+    return true;
+}
+
+void deltaDecode(int16_t* data, uint32_t count) {
+    int16_t previous = 0;
+    for (uint32_t k = 0; k < count; ++k) {
+        previous = static_cast<int16_t>(static_cast<uint16_t>(data[k]) + static_cast<uint16_t>(previous));
+        data[k] = previous;
+    }
+}
+
+void readSampleData(ModuleReader& in, const Song& song, Sample& sample, int instrumentIndex, int sampleIndex) {
+    uint32_t bytes = sample.length * sample.bits / 8;
+    int16_t* work = new int16_t[sample.length + 8]();
+    if (song.sampleLoad != nullptr) {
+        song.sampleLoad(work, bytes, sample.bits, instrumentIndex, sampleIndex);
+        in.skip(bytes);
+    } else {
+        in.bytes(work, bytes);
+    }
+    if (sample.bits == 8) {
+        const auto* source = reinterpret_cast<const int8_t*>(work);
+        for (uint32_t k = 0; k < sample.length; ++k)
+            sample.data[k] = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint8_t>(source[k])) << 8);
+        sample.bits = 16;
+        bytes *= 2;
+        delete[] work;
+    } else {
+        delete[] sample.data;
+        sample.data = work;
+    }
+    if (song.sampleLoad == nullptr) deltaDecode(sample.data, sample.length);
+    const uint32_t loopEnd = sample.loopStart + sample.loopLength;
+    if (sample.loopMode == kPingPongLoop) sample.data[loopEnd] = sample.data[loopEnd - 1];
+    if (sample.loopMode == kForwardLoop) sample.data[loopEnd] = sample.data[sample.loopStart];
+    if (song.sampleReady != nullptr) song.sampleReady(sample.data, bytes, 16, instrumentIndex, sampleIndex);
+}
+
+bool readInstrument(ModuleReader& in, Song& song, int index) {
+    Instrument& instrument = song.instruments[index];
+    for (Sample*& slot : instrument.samples) slot = &emptySample;
+    const uint32_t start = in.tell();
+    const uint32_t headerSize = in.u32();
+    in.skip(23);  // name and type
+    const uint16_t count = in.u16();
+    if (count > kSamplesPerInstrument) return false;
+    if (count == 0) {
+        in.seekTo(start + headerSize);
+        return true;
+    }
+    readInstrumentHeader(in, instrument);
+    in.seekTo(start + headerSize);
+    for (uint32_t s = 0; s < count; ++s) {
+        Sample* sample = new Sample();
+        instrument.samples[s] = sample;
+        instrument.sampleCount = s + 1;
+        if (!readSampleHeader(in, *sample)) return false;
+    }
+    for (uint32_t s = 0; s < count; ++s) {
+        Sample& sample = *instrument.samples[s];
+        if (sample.length != 0) readSampleData(in, song, sample, index, static_cast<int>(s));
+    }
+    return true;
+}
+
+bool loadModule(ModuleReader& in, Song& song) {
+    char signature[kSignatureLength] = {};
+    in.seekTo(0);
+    in.bytes(signature, kSignatureLength);
+    if (std::memcmp(signature, kSignature, kSignatureLength) != 0) return false;
+    song.tickHandler = ProcessTick;
+    song.defaultGlobalVolume = 64;
+
+    uint16_t headerPatternCount = 0;
+    if (!readHeader(in, song, headerPatternCount)) return false;
+    song.patternCount = 0;
+    for (int k = 0; k < song.songLength; ++k)
+        if (song.orderTable[k] + 1u > song.patternCount) song.patternCount = song.orderTable[k] + 1u;
+    song.allocatedPatternCount = song.patternCount > headerPatternCount ? song.patternCount : headerPatternCount;
+    song.patterns = new Pattern[song.allocatedPatternCount]();
+    readPatterns(in, song, headerPatternCount);
+
+    song.instruments = new Instrument[song.instrumentCount]();
+    for (int i = 0; i < song.instrumentCount; ++i)
+        if (!readInstrument(in, song, i)) return false;
+    return true;
+}
+}  // namespace
+
+void RegisterFileCallbacks(void* (*open)(const char*), void (*close)(void*), int32_t (*read)(void*, int32_t, void*),
+                           void (*seek)(void*, int32_t, int), int32_t (*tell)(void*)) {
+    if (open == nullptr || close == nullptr || read == nullptr || seek == nullptr || tell == nullptr) {
+        callbacks = {};
+        return;
+    }
+    callbacks = {open, close, read, seek, tell};
+}
+
+bool HaveFileCallbacks() {
+    return callbacks.open != nullptr && callbacks.close != nullptr && callbacks.read != nullptr &&
+           callbacks.seek != nullptr && callbacks.tell != nullptr;
+}
+
+const ModuleFileCallbacks& FileCallbacks() { return callbacks; }
+
+Song* CreateSong(const char* name, SampleLoadCallback sampleLoad, SampleReadyCallback sampleReady) {
+    if (!HaveFileCallbacks()) return nullptr;
+    Song* song = new Song();
+    void* handle = callbacks.open(name);
+    if (handle == nullptr) {
+        delete song;
+        return nullptr;
+    }
+    song->sampleLoad = sampleLoad;
+    song->sampleReady = sampleReady;
+    ModuleReader in(handle);
+    const bool loaded = loadModule(in, *song);
+    callbacks.close(handle);
+    if (!loaded) {
+        FreeSong(song);
+        return nullptr;
+    }
+    return song;
+}
+
+bool FreeSong(Song* song) {
+    if (song == nullptr) return false;
+    if (song->instruments != nullptr) {
+        for (int i = 0; i < song->instrumentCount; ++i) {
+            Instrument& instrument = song->instruments[i];
+            for (uint32_t s = 0; s < instrument.sampleCount; ++s) {
+                delete[] instrument.samples[s]->data;
+                delete instrument.samples[s];
+            }
+        }
+        delete[] song->instruments;
+    }
+    if (song->patterns != nullptr) {
+        for (uint32_t p = 0; p < song->allocatedPatternCount; ++p) delete[] song->patterns[p].cells;
+        delete[] song->patterns;
+    }
+    delete song;
+    return true;
+}

@@ -1,0 +1,80 @@
+#include "music/player.h"
+
+#include "music/channel_state.h"
+#include "music/mixer.h"
+#include "music/module_loader.h"
+#include "music/song.h"
+#include "music/voice.h"
+#include "platform/wave_out.h"
+
+namespace {
+constexpr int kBufferCount = 8;
+// The single-precision constant for 1000 / 44100.
+constexpr float kMillisecondsPerSample = 0.0226757377f;
+
+Song* currentSong = nullptr;
+uint32_t samplesMixed = 0;
+uint32_t audioDeviceId = platform::WAVE_MAPPER;
+platform::WaveOutHandle device = nullptr;
+int16_t outputBuffers[kBufferCount][kBlockSamples];
+platform::WaveHeader headers[kBufferCount];
+
+void openDevice() {
+    if (device != nullptr) platform::waveOutClose(device);  // a second start replaces the first
+    const platform::WaveFormat format{platform::WAVE_FORMAT_PCM, 1, kMixRate, kMixRate * 2, 2, 16};
+    platform::waveOutOpen(&device, audioDeviceId, format, platform::WAVE_FORMAT_DIRECT);
+    for (int k = 0; k < kBufferCount; ++k) {
+        headers[k].data = reinterpret_cast<char*>(outputBuffers[k]);
+        headers[k].bufferLength = sizeof outputBuffers[k];
+        headers[k].flags.store(platform::WHDR_DONE);
+        platform::waveOutPrepareHeader(device, &headers[k]);
+    }
+}
+}  // namespace
+
+bool StartSong(Song* song) {
+    if (song == nullptr || !HaveFileCallbacks()) return false;
+    ResetMixer();
+    ResetVoices();
+    song->globalVolume = song->defaultGlobalVolume;
+    song->speed = song->defaultSpeed;
+    song->row = 0;
+    song->order = 0;
+    song->nextRow = -1;
+    song->nextOrder = -1;
+    song->tick = 0;
+    song->patternDelay = 0;
+    song->samplesLeftInTick = 0;
+    SetBpm(song, song->defaultBpm);
+    ResetChannels(song->channelCount);
+    currentSong = song;
+    samplesMixed = 0;
+    openDevice();
+    return true;
+}
+
+void PumpAudio() {
+    if (currentSong == nullptr) return;
+    for (int k = 0; k < kBufferCount; ++k) {
+        const uint32_t flags = headers[k].flags.load();
+        if ((flags & platform::WHDR_INQUEUE) && !(flags & platform::WHDR_DONE)) continue;
+        MixBlock(*currentSong, outputBuffers[k]);
+        samplesMixed += kBlockSamples;
+        platform::waveOutWrite(device, &headers[k]);
+    }
+}
+
+uint32_t GetMusicTimeMs() {
+    PumpAudio();
+    return static_cast<uint32_t>(static_cast<double>(samplesMixed) * static_cast<double>(kMillisecondsPerSample));
+}
+
+bool StopSong(Song*) { return false; }
+
+void SetAudioDevice(uint32_t deviceId) { audioDeviceId = deviceId; }
+
+void ConsumeAudio(uint32_t sampleCount, int16_t* destination) {
+    platform::waveOutConsume(device, sampleCount, destination);
+}
+
+uint32_t SamplesMixed() { return samplesMixed; }

@@ -1,0 +1,119 @@
+#pragma once
+#include <cstdint>
+
+// The in-memory form of an Extended Module: patterns unpacked into 5-byte
+// cells, instruments with their envelopes and up to 16 samples of 16-bit PCM,
+// plus the playback state the sequencer advances.
+
+constexpr int kMaxChannels = 32;
+constexpr int kVoiceCount = 64;
+constexpr int kSamplesPerInstrument = 16;
+constexpr int kNoteCount = 96;
+constexpr int kOrderTableSize = 256;
+constexpr int kEnvelopePointRoom = 20;
+constexpr int kEnvelopePointsInFile = 12;
+constexpr uint8_t kKeyOffNote = 255;
+
+struct PatternCell {
+    uint8_t note;        // 0 none, 1..96 notes, 255 key off
+    uint8_t instrument;  // 0 none, 1..128
+    uint8_t volume;      // volume-column byte
+    uint8_t effect;
+    uint8_t parameter;
+};
+static_assert(sizeof(PatternCell) == 5);
+
+struct Pattern {
+    uint32_t rows;
+    PatternCell* cells;  // rows x channelCount, row-major; null when empty
+};
+
+enum LoopMode : uint8_t { kNoLoop = 1, kForwardLoop = 2, kPingPongLoop = 4 };
+
+struct Sample {
+    int16_t* data;  // length + 8 elements, the spare ones zero; null for length 0
+    uint32_t length;
+    uint32_t loopStart;
+    uint32_t loopLength;
+    uint8_t volume;
+    int8_t finetune;
+    int32_t panning;
+    uint8_t bits;
+    uint8_t loopMode;
+    int8_t relativeNote;
+};
+
+struct EnvelopePoint {
+    uint16_t x;  // tick
+    uint16_t y;  // value 0..64
+};
+static_assert(sizeof(EnvelopePoint) == 4);
+
+// Envelope type bits.
+constexpr uint8_t kEnvelopeOn = 1;
+constexpr uint8_t kEnvelopeSustain = 2;
+constexpr uint8_t kEnvelopeLoop = 4;
+
+struct Instrument {
+    uint32_t sampleCount;
+    Sample* samples[kSamplesPerInstrument];  // slots from sampleCount on: the empty sample
+    uint8_t keymap[kNoteCount];
+    EnvelopePoint volumePoints[kEnvelopePointRoom];
+    EnvelopePoint panningPoints[kEnvelopePointRoom];
+    uint8_t volPointCount, panPointCount;
+    uint8_t volSustainPoint, volLoopStart, volLoopEnd;
+    uint8_t panSustainPoint, panLoopStart, panLoopEnd;
+    uint8_t volType, panType;
+    uint8_t vibratoType, vibratoSweep, vibratoDepth, vibratoRate;
+    uint16_t fadeout;  // twice the file's value
+};
+
+struct Song;
+
+// Writes byteCount bytes of plain PCM (not deltas) into buffer; the result is
+// ignored by the loader.
+using SampleLoadCallback = int (*)(void* buffer, uint32_t byteCount, int bits, int instrumentIndex, int sampleIndex);
+using SampleReadyCallback = void (*)(const int16_t* data, uint32_t byteCount, int bits, int instrumentIndex,
+                                     int sampleIndex);
+using TickHandler = void (*)(Song* song);
+
+// Song flags bit 0: linear frequency table (clear: Amiga periods).
+constexpr uint16_t kLinearFrequencies = 1;
+
+struct Song {
+    Pattern* patterns;
+    Instrument* instruments;
+    uint32_t samplesLeftInTick;
+    uint32_t samplesPerTick;
+    int16_t songLength;
+    int16_t restartPosition;
+    int16_t channelCount;
+    uint32_t patternCount;
+    uint32_t allocatedPatternCount;
+    int16_t instrumentCount;
+    uint16_t flags;
+    int16_t defaultSpeed;
+    int16_t defaultBpm;
+    uint8_t orderTable[kOrderTableSize];
+    uint8_t defaultGlobalVolume;
+
+    // Playback state.
+    int32_t globalVolume;
+    uint8_t globalVolumeSlideMemory;
+    int32_t tick;
+    int32_t speed;
+    int32_t bpm;
+    int32_t row;
+    int32_t order;
+    int32_t patternDelay;
+    int32_t nextRow;   // -1: none
+    int32_t nextOrder; // -1: none
+
+    TickHandler tickHandler;
+    SampleLoadCallback sampleLoad;
+    SampleReadyCallback sampleReady;
+};
+
+// Shared by every note that has no usable instrument or sample.
+extern Sample emptySample;
+extern Instrument emptyInstrument;

@@ -1,0 +1,35 @@
+#include "render/layer_table.h"
+
+#include "render/warp_grid.h"
+
+LayerState layerTable[kLayerCount];
+int32_t currentLayer = 0;
+
+namespace {
+
+constexpr float kScreenWidth = 1024.0f;
+constexpr float kScreenHeight = 768.0f;
+
+// A full-screen rectangle, a white fade colour and warp speed 1; everything
+// else off or zero.
+LayerState defaultLayer() {
+    LayerState layer{};
+    layer.viewportWidth = 1024;
+    layer.viewportHeight = 768;
+    layer.fadeColour = 0xFFFFFFFFu;
+    layer.warpSpeed = 1.0f;
+    return layer;
+}
+
+}  // namespace
+
+void resetLayerTable() {
+    buildWarpGrid(0.0f, 0.0f, kScreenWidth, kScreenHeight);
+    for (int i = 0; i < kLayerCount; ++i) {
+        setWarpAmount(0.0f, i);
+        setWarpSpeed(1.0f, i);
+        selectWarpFunction(0, i);
+        updateWarpCoordinates(i);
+        layerTable[i] = defaultLayer();
+    }
+}

@@ -1,0 +1,303 @@
+#include "render/post_processing.h"
+
+#include <cmath>
+
+#include "app/frame_clock.h"
+#include "app/main_window.h"
+#include "render/device.h"
+#include "render/layer_table.h"
+#include "render/screen_vertex.h"
+#include "render/shader_set.h"
+#include "render/warp_grid.h"
+
+using namespace platform;
+
+EffectRect layerRect(const LayerState& layer) {
+    return {layer.viewportX, layer.viewportY, layer.viewportWidth, layer.viewportHeight};
+}
+
+namespace {
+
+constexpr UINT kClipQuadStride = 24;
+constexpr UINT kSmallTargetSize = 256;
+constexpr float kSceneTargetSize = 1024.0f;
+constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+constexpr uint32_t kStreakColour = 0x33FFFFFFu;        // white at 20 %
+constexpr uint32_t kAccumulationColour = 0x19FFFFFFu;  // white at 25/255: the new picture's share
+constexpr int kStreakEchoes = 5;
+constexpr int kBlurPassPairs = 7;
+constexpr int kBlurTaps = 7;
+
+// Tap offsets in texels of the 256 x 256 glow textures, and their weights.
+constexpr float kTapOffsets[kBlurTaps] = {-3.8f, -2.3f, -0.8f, 0.7f, 2.2f, 3.7f, 5.2f};
+constexpr float kCrossOffset = 0.7f;
+constexpr float kTapWeights[kBlurTaps] = {0.07f, 0.11f, 0.14f, 0.36f, 0.14f, 0.11f, 0.07f};
+constexpr int kCentreTap = 3;
+
+float fsin(double x) { return static_cast<float>(std::sin(x)); }
+float fcos(double x) { return static_cast<float>(std::cos(x)); }
+
+RECT toRect(const EffectRect& r) { return RECT{r.x, r.y, r.x + r.width, r.y + r.height}; }
+
+struct Corner {
+    float x, y;
+};
+// The screen-space quad's corners as a two-triangle strip:
+// (x, y + h), (x, y), (x + w, y + h), (x + w, y).
+void quadCorners(const EffectRect& r, Corner (&corners)[4]) {
+    const auto left = static_cast<float>(r.x);
+    const auto top = static_cast<float>(r.y);
+    const auto right = static_cast<float>(r.x + r.width);
+    const auto bottom = static_cast<float>(r.y + r.height);
+    corners[0] = {left, bottom};
+    corners[1] = {left, top};
+    corners[2] = {right, bottom};
+    corners[3] = {right, top};
+}
+
+// The clip-space quad of screenVertexBuffer: the whole current target.
+void drawClipQuad() { device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2); }
+
+// Every effect draws without depth test or depth writes.
+void depthOffBlending(BOOL blend) {
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, blend);
+}
+
+void setBlendFactors(D3DBLEND source, D3DBLEND destination) {
+    device->SetRenderState(D3DRS_SRCBLEND, source);
+    device->SetRenderState(D3DRS_DESTBLEND, destination);
+}
+
+// Names the effect's passes for GL debuggers.
+class PassGroup {
+public:
+    explicit PassGroup(const char* name) { D3DPERF_BeginEvent(0, name); }
+    ~PassGroup() { D3DPERF_EndEvent(); }
+    PassGroup(const PassGroup&) = delete;
+    PassGroup& operator=(const PassGroup&) = delete;
+};
+
+void useFixedFunction() {
+    device->SetVertexShader(nullptr);
+    device->SetPixelShader(nullptr);
+}
+
+void setBlurOffsets(bool vertical) {
+    float offsets[kBlurTaps][4] = {};
+    for (int k = 0; k < kBlurTaps; ++k) {
+        const float main = kTapOffsets[k] / kSmallTargetSize;
+        const float cross = vertical && k == kCentreTap ? 0.0f : kCrossOffset / kSmallTargetSize;
+        offsets[k][0] = vertical ? cross : main;
+        offsets[k][1] = vertical ? main : cross;
+    }
+    device->SetVertexShaderConstantF(0, &offsets[0][0], kBlurTaps);
+}
+
+void blurInto(IDirect3DSurface9* destination, IDirect3DTexture9* source) {
+    device->SetRenderTarget(0, destination);
+    device->SetTexture(0, source);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(0, 0, 0, 0), 1.0f, 0);
+    drawClipQuad();
+}
+
+}  // namespace
+
+void blurPasses() {
+    const PassGroup group("blurPasses");
+    device->SetStreamSource(0, screenVertexBuffer, 0, kClipQuadStride);
+    device->SetIndices(screenIndexBuffer);
+    device->SetPixelShader(blurPS);
+    device->SetVertexShader(blurVS);
+    device->SetVertexDeclaration(blurDecl);
+    device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_MIRROR);
+    device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_MIRROR);
+
+    float weights[kBlurTaps][4] = {};
+    for (int k = 0; k < kBlurTaps; ++k) weights[k][0] = kTapWeights[k];
+    device->SetPixelShaderConstantF(0, &weights[0][0], kBlurTaps);
+
+    for (int pair = 0; pair < kBlurPassPairs; ++pair) {
+        setBlurOffsets(false);
+        blurInto(glowText2Surface, glowText1);
+        setBlurOffsets(true);
+        blurInto(glowText1Surface, glowText2);
+    }
+
+    device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+    device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
+}
+
+void applyGlow(IDirect3DSurface9* target, const EffectRect& rect, float strength) {
+    if (strength <= 0.0f) return;
+    const PassGroup group("applyGlow");
+    savedStateBlock->Capture();
+
+    const RECT source = toRect(rect);
+    const RECT small{0, 0, kSmallTargetSize, kSmallTargetSize};
+    device->StretchRect(target, &source, glowText2Surface, &small,
+                        static_cast<D3DTEXTUREFILTERTYPE>(linearStretchFilter));
+
+    // The glow source: the copied picture's rgb weighted by its alpha mask.
+    depthOffBlending(FALSE);
+    device->SetStreamSource(1, nullptr, 0, 0);
+    device->SetStreamSource(0, screenVertexBuffer, 0, kClipQuadStride);
+    device->SetIndices(screenIndexBuffer);
+    device->SetPixelShader(mulGlowSourcePS);
+    device->SetVertexShader(mulGlowSourceVS);
+    device->SetVertexDeclaration(mulGlowSourceDecl);
+    device->SetRenderTarget(0, glowText1Surface);
+    device->SetTexture(0, glowText2);
+    const float glowStrength[4] = {strength, 1.0f, 0.0f, 0.0f};
+    device->SetVertexShaderConstantF(0, glowStrength, 1);
+    drawClipQuad();
+
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    setBlendFactors(D3DBLEND_ONE, D3DBLEND_ONE);
+    blurPasses();
+
+    // The blurred glow back over R: added, or alone in the glow-only view.
+    useFixedFunction();
+    device->SetRenderTarget(0, target);
+    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    device->SetTexture(0, glowText1);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, glowOnlyView ? FALSE : TRUE);
+    setBlendFactors(D3DBLEND_ONE, D3DBLEND_ONE);
+    Corner corners[4];
+    quadCorners(rect, corners);
+    constexpr float kGlowLeft = 1.25f / kSmallTargetSize;
+    constexpr float kTexU[4] = {kGlowLeft, kGlowLeft, 1.0f, 1.0f};
+    constexpr float kTexV[4] = {1.0f, 0.0f, 1.0f, 0.0f};
+    TexturedScreenVertex quad[4];
+    for (int i = 0; i < 4; ++i) {
+        quad[i] = {corners[i].x, corners[i].y, 0.0f, 0.0f, kOpaqueWhite, kTexU[i], kTexV[i]};
+    }
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
+
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    savedStateBlock->Apply();
+}
+
+void applyStreak(IDirect3DSurface9* target, const EffectRect& rect, float amount) {
+    if (amount <= 0.0f) return;
+    const PassGroup group("applyStreak");
+    // The frame time, not the scene time: every streaking layer wobbles in step.
+    const auto theta = static_cast<float>(static_cast<double>(frameTimeMs) * 0.01f);
+
+    const RECT source = toRect(rect);
+    const RECT small{0, 0, kSmallTargetSize, kSmallTargetSize};
+    device->StretchRect(target, &source, blurText1Surface, &small,
+                        static_cast<D3DTEXTUREFILTERTYPE>(linearStretchFilter));
+
+    depthOffBlending(TRUE);
+    setBlendFactors(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+    useFixedFunction();
+
+    device->SetRenderTarget(0, target);
+    device->SetTexture(0, blurText1);
+    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    device->SetStreamSource(0, screenVertexBuffer2, 0, sizeof(TexturedScreenVertex));
+    device->SetIndices(screenIndexBuffer);
+    device->BeginScene();
+
+    // Each corner drifts on its own sinusoid of theta, scaled by the echo number.
+    const double t = theta;
+    const float drift[4][2] = {
+        {-fsin(0.1 * t), -fsin(0.5 * t)},
+        {-fsin(0.2 * t), fsin(t)},
+        {fcos(t), -fcos(0.2 * t)},
+        {fcos(0.5 * t), fcos(0.1 * t)},
+    };
+    constexpr float kTexU[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    constexpr float kTexV[4] = {1.0f, 0.0f, 1.0f, 0.0f};
+    Corner corners[4];
+    quadCorners(rect, corners);
+    for (int echo = 0; echo < kStreakEchoes; ++echo) {
+        const float d = amount * static_cast<float>(echo);
+        void* data = nullptr;
+        if (FAILED(screenVertexBuffer2->Lock(0, 0, &data, D3DLOCK_DISCARD))) continue;
+        auto* quad = static_cast<TexturedScreenVertex*>(data);
+        for (int i = 0; i < 4; ++i) {
+            quad[i] = {corners[i].x + d * drift[i][0], corners[i].y + d * drift[i][1], 0.0f, 0.0f, kStreakColour,
+                       kTexU[i], kTexV[i]};
+        }
+        screenVertexBuffer2->Unlock();
+        device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
+    }
+    device->EndScene();
+}
+
+void applyAccumulation(const EffectRect& rect) {
+    const PassGroup group("applyAccumulation");
+    depthOffBlending(FALSE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_BLENDDIFFUSEALPHA);
+    useFixedFunction();
+    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX2);
+
+    device->SetRenderTarget(0, accumulationHelperSurface);
+    device->SetTexture(0, accumulationTexture);
+    device->SetTexture(1, sceneRenderTargetTexture);
+    // Both sets address, at each pixel of R, the same texel of both textures;
+    // stage 1 keeps the scene by the diffuse alpha and the accumulation by the rest.
+    Corner corners[4];
+    quadCorners(rect, corners);
+    TwoSetScreenVertex quad[4];
+    for (int i = 0; i < 4; ++i) {
+        const float u = (corners[i].x + 0.5f) / kSceneTargetSize;
+        const float v = (corners[i].y + 0.5f) / kSceneTargetSize;
+        quad[i] = {corners[i].x, corners[i].y, 0.0f, 0.0f, kAccumulationColour, u, v, u, v};
+    }
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
+
+    const RECT area = toRect(rect);
+    const auto filter = static_cast<D3DTEXTUREFILTERTYPE>(pointStretchFilter);
+    device->StretchRect(accumulationHelperSurface, &area, sceneRenderTarget, &area, filter);
+    device->StretchRect(accumulationHelperSurface, &area, accumulationSurface, &area, filter);
+
+    device->SetRenderTarget(0, sceneRenderTarget);
+    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+}
+
+void compositeLayer() {
+    const PassGroup group("compositeLayer");
+    device->SetRenderTarget(0, mainRenderTarget);
+    device->SetDepthStencilSurface(mainDepthStencil);
+    const D3DVIEWPORT9 screen{0, 0, 1024, 768, 0.0f, 1.0f};
+    device->SetViewport(&screen);
+
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    useFixedFunction();
+    setBlendFactors(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+    depthOffBlending(TRUE);
+
+    device->SetTexture(0, sceneRenderTargetTexture);
+    drawWarpGrid();
+}
+
+void drawFade() {
+    const PassGroup group("drawFade");
+    const LayerState& layer = layerTable[currentLayer];
+    setBlendFactors(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+    depthOffBlending(TRUE);
+    useFixedFunction();
+    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+
+    // fadeAlpha is 0..1 (the sequencer clamps it).
+    const auto alpha = static_cast<uint32_t>(layer.fadeAlpha * 255.0f);
+    const uint32_t colour = (alpha << 24) | (layer.fadeColour & 0x00FFFFFFu);
+    Corner corners[4];
+    quadCorners(layerRect(layer), corners);
+    ColouredScreenVertex quad[4];
+    for (int i = 0; i < 4; ++i) quad[i] = {corners[i].x, corners[i].y, 0.0f, 0.0f, colour};
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/gfx/d3d9.h"
+
+struct LayerState;
+
+// A layer's rectangle (x, y, width, height) in pixels, the same in the scene
+// target and on the screen.
+struct EffectRect {
+    int32_t x, y, width, height;
+};
+EffectRect layerRect(const LayerState& layer);
+
+// The image effects of a layer, run on its rectangle of the scene target
+// after the scene is drawn, and the passes that lay the layer onto the back
+// buffer. Each expects the device objects and the shader set to exist.
+
+// Blurs glowText1 in place through glowText2 with seven pairs of separable
+// seven-tap passes. Blending is whatever the caller set (additive in the glow).
+void blurPasses();
+
+// Copies R of the target into the glow source, keeps rgb x alpha x strength
+// x 10 (the lighting passes write the glow mask into alpha), blurs it and
+// adds it back over R, or shows it alone when glowOnlyView is set. Device
+// states are restored from savedStateBlock afterwards. Strength <= 0: nothing.
+void applyGlow(platform::IDirect3DSurface9* target, const EffectRect& rect, float strength);
+
+// Lays five 20 %-opaque copies of R back over it, each one farther out, the
+// corners drifting on sinusoids of frameTimeMs. Amount <= 0: nothing.
+void applyStreak(platform::IDirect3DSurface9* target, const EffectRect& rect, float amount);
+
+// Mixes R of the scene target with the accumulated previous frames (about
+// 10 % new picture); the mix becomes both the picture and the new
+// accumulation. Leaves the scene target as the render target.
+void applyAccumulation(const EffectRect& rect);
+
+// Lays the scene target onto the back buffer through the warp grid, blended
+// by the scene target's alpha.
+void compositeLayer();
+
+// Lays the current layer's fade colour at fadeAlpha over its rectangle on the
+// current render target.
+void drawFade();

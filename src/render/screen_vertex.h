@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+
+// Pre-transformed vertices in screen pixels (z = 0, rhw = 0) for the quads
+// and the warp grid that lay pictures onto a target.
+
+// D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1
+struct TexturedScreenVertex {
+    float x, y, z, rhw;
+    uint32_t colour;  // ARGB
+    float u, v;
+};
+static_assert(sizeof(TexturedScreenVertex) == 28);
+
+// D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX2
+struct TwoSetScreenVertex {
+    float x, y, z, rhw;
+    uint32_t colour;
+    float u0, v0, u1, v1;
+};
+static_assert(sizeof(TwoSetScreenVertex) == 36);
+
+// D3DFVF_XYZRHW | D3DFVF_DIFFUSE
+struct ColouredScreenVertex {
+    float x, y, z, rhw;
+    uint32_t colour;
+};
+static_assert(sizeof(ColouredScreenVertex) == 20);

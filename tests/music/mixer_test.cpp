@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "music/channel_state.h"
+#include "music/mixer.h"
+#include "music/sequencer.h"
+#include "music/voice.h"
+#include "music_fixture.h"
+
+namespace {
+
+XmSample constantSample(int16_t value, uint32_t length, XmLoop loop = XmLoop::none) {
+    XmSample sample;
+    sample.data.assign(length, value);
+    sample.loop = loop;
+    sample.loopLength = loop == XmLoop::none ? 0 : length;
+    sample.finetune = -28;  // C-4 plays at 44,092 Hz
+    sample.relativeNote = 29;
+    return sample;
+}
+
+// One channel, a note on row 0 (instrument 1) and, if given, on row 1 (instrument 2).
+XmModule noteModule(XmSample first, XmSample second = constantSample(0, 10)) {
+    XmModule module = smallModule(1, 8);
+    module.instruments = {instrumentWith(std::move(first)), instrumentWith(std::move(second))};
+    module.patterns[0].at(0, 0, 1) = {49, 1, 0, 0, 0};
+    return module;
+}
+
+// A full-volume centred voice adds sample x 63 / 255 to the first value.
+int16_t steadyOutput(float sample, int gain = 63) { return OutputSample(sample * static_cast<float>(gain) / 255.0f); }
+
+TEST(Player, OnePumpQueuesEightBlocksAndTheClockReads185) {
+    SongPtr song = loadSong(smallModule());
+    startQuietly(song.get());
+    EXPECT_EQ(SamplesMixed(), 0u);
+    PumpAudio();
+    EXPECT_EQ(SamplesMixed(), 8192u);
+    EXPECT_EQ(GetMusicTimeMs(), 185u);
+    PumpAudio();
+    EXPECT_EQ(SamplesMixed(), 8192u);  // nothing finished: nothing to fill
+    ConsumeAudio(1000, nullptr);
+    PumpAudio();
+    EXPECT_EQ(SamplesMixed(), 8192u);  // the first buffer is not played through yet
+    ConsumeAudio(24, nullptr);
+    EXPECT_EQ(GetMusicTimeMs(), 208u);
+    EXPECT_EQ(SamplesMixed(), 9216u);
+}
+
+TEST(Player, StartRefusesWithoutSongOrCallbacks) {
+    SongPtr song = loadSong(smallModule());
+    EXPECT_FALSE(StartSong(nullptr));
+    RegisterFileCallbacks(ModuleOpen, nullptr, ModuleRead, ModuleSeek, ModuleTell);
+    EXPECT_FALSE(StartSong(song.get()));
+    RegisterFileCallbacks(ModuleOpen, ModuleClose, ModuleRead, ModuleSeek, ModuleTell);
+    EXPECT_TRUE(StartSong(song.get()));
+    EXPECT_FALSE(StopSong(song.get()));
+}
+
+TEST(Player, QueuedSamplesReachTheDeviceInOrder) {
+    SongPtr song = loadSong(noteModule(constantSample(8000, 30000, XmLoop::forward)));
+    startQuietly(song.get());
+    PumpAudio();
+    std::vector<int16_t> played(1024 * 9);
+    ConsumeAudio(1024, played.data());
+    PumpAudio();
+    ConsumeAudio(1024 * 8, played.data() + 1024);
+    const int16_t full = steadyOutput(8000);
+    for (size_t k = 128; k < played.size(); ++k) ASSERT_EQ(played[k], full) << k;
+}
+
+std::vector<int> ticksPerBlock;
+void countingTick(Song* song) {
+    ticksPerBlock.back() += 1;
+    ProcessTick(song);
+}
+
+TEST(Mixer, TicksFallInsideBlocksAt140Bpm) {
+    XmModule module = smallModule();
+    module.bpm = 140;
+    SongPtr song = loadSong(module);
+    startQuietly(song.get());
+    EXPECT_EQ(song->samplesPerTick, 787u);
+    song->tickHandler = countingTick;
+    ticksPerBlock.clear();
+    std::vector<int16_t> out(kBlockSamples);
+    for (int block = 0; block < 4; ++block) {
+        ticksPerBlock.push_back(0);
+        MixBlock(*song, out.data());
+        if (block == 0) {
+            EXPECT_EQ(song->samplesLeftInTick, 550u);
+        }
+    }
+    // Ticks at samples 0, 787, 1574, 2361, 3148 and 3935.
+    EXPECT_EQ(ticksPerBlock, (std::vector<int>{2, 1, 1, 2}));
+}
+
+TEST(Mixer, TempoChangeTakesEffectAtOnce) {
+    XmModule module = smallModule();
+    module.bpm = 125;
+    module.speed = 1;
+    module.patterns[0].at(1, 0, 4) = {0, 0, 0, 0x0F, 0xFA};  // 250 BPM: 441 samples a tick
+    SongPtr song = loadSong(module);
+    startQuietly(song.get());
+    std::vector<int16_t> out(kBlockSamples);
+    MixBlock(*song, out.data());  // ticks at 0 and 882 (the F row)
+    EXPECT_EQ(song->samplesPerTick, 441u);
+    EXPECT_EQ(song->samplesLeftInTick, 441u - (1024 - 882));
+}
+
+struct ClampCase {
+    float mixed;
+    int16_t output;
+};
+class OutputStage : public testing::TestWithParam<ClampCase> {};
+
+TEST_P(OutputStage, RoundsTriplesAndClamps) { EXPECT_EQ(OutputSample(GetParam().mixed), GetParam().output); }
+
+INSTANTIATE_TEST_SUITE_P(Mixer, OutputStage,
+                         testing::Values(ClampCase{20000.0f, 32700}, ClampCase{-5000.0f, -15000},
+                                         ClampCase{10900.0f, 32700}, ClampCase{10899.6f, 32700},
+                                         ClampCase{10899.4f, 32697}, ClampCase{-10900.0f, -32700},
+                                         ClampCase{1e9f, 32700}, ClampCase{-1e9f, -32700}, ClampCase{1.6f, 6},
+                                         ClampCase{-1.6f, -6}, ClampCase{0.0f, 0}));
+
+TEST(Mixer, NewNoteFadesInOver128Samples) {
+    SongPtr song = loadSong(noteModule(constantSample(16000, 20000, XmLoop::forward)));
+    startQuietly(song.get());
+    std::vector<int16_t> out(kBlockSamples);
+    MixBlock(*song, out.data());
+    EXPECT_EQ(out[0], 0);
+    for (int k = 1; k < 128; ++k) {
+        const float expected = 16000.0f * 63.0f / 255.0f * static_cast<float>(k) / 128.0f;
+        ASSERT_NEAR(out[k], OutputSample(expected), 6) << k;
+        ASSERT_GT(out[k], out[k - 1]);
+    }
+    for (int k = 128; k < kBlockSamples; ++k) ASSERT_EQ(out[k], steadyOutput(16000)) << k;
+}
+
+TEST(Mixer, RetriggerCrossFadesWithThePartnerVoice) {
+    XmModule module = noteModule(constantSample(16000, 20000, XmLoop::forward),
+                                 constantSample(-8000, 20000, XmLoop::forward));
+    module.speed = 1;
+    module.bpm = 125;  // 882 samples a row
+    module.patterns[0].at(1, 0, 1) = {49, 2, 0, 0, 0};
+    SongPtr song = loadSong(module);
+    startQuietly(song.get());
+    std::vector<int16_t> out(2 * kBlockSamples);
+    MixBlock(*song, out.data());
+    MixBlock(*song, out.data() + kBlockSamples);
+    EXPECT_EQ(out[881], steadyOutput(16000));
+    for (int k = 0; k <= 128; k += 16) {
+        const float w = static_cast<float>(k) / 128.0f;
+        const float expected = (16000.0f * (1 - w) - 8000.0f * w) * 63.0f / 255.0f;
+        EXPECT_NEAR(out[882 + k], OutputSample(expected), 12) << k;
+    }
+    EXPECT_EQ(out[882 + 200], steadyOutput(-8000));
+    EXPECT_EQ(channelStates[0].voice, &voices[32]);
+    EXPECT_NE(voices[0].sample, nullptr);  // the old note plays on, unheard
+    EXPECT_EQ(voices[0].gainA, 0);
+}
+
+TEST(Mixer, OneShotSampleStopsAndFreesItsVoice) {
+    SongPtr song = loadSong(noteModule(constantSample(16000, 600)));
+    startQuietly(song.get());
+    std::vector<int16_t> out(kBlockSamples);
+    MixBlock(*song, out.data());
+    EXPECT_EQ(voices[0].sample, nullptr);
+    EXPECT_EQ(voices[0].position, 0);
+    // 44,092 Hz: the 600 samples last 601 output samples.
+    EXPECT_NE(out[590], 0);
+    for (int k = 602; k < kBlockSamples; ++k) ASSERT_EQ(out[k], 0) << k;
+}
+
+// A voice set up by hand: unit step, steady gain, no ramp.
+class LoopedVoice : public testing::Test {
+protected:
+    void SetUp() override {
+        song = loadSong(smallModule());
+        startQuietly(song.get());
+        song->tickHandler = [](Song*) {};
+        song->samplesPerTick = 100000;
+        for (int k = 0; k < 308; ++k) data[k] = static_cast<int16_t>(k < 300 ? k * 10 : 0);
+        sample.data = data;
+        sample.length = 300;
+        sample.loopStart = 100;
+        sample.loopLength = 200;
+        Voice& voice = voices[0];
+        voice.sample = &sample;
+        voice.stepInteger = 1;
+        voice.gainA = voice.rampTargetA = 127;
+        voice.rampCurrentA = 127 * 256;
+        voice.direction = kForward;
+    }
+    SongPtr song;
+    int16_t data[308];
+    Sample sample{};
+};
+
+TEST_F(LoopedVoice, ForwardLoopWrapsWithoutAGap) {
+    sample.loopMode = kForwardLoop;
+    data[300] = data[100];  // the loader's loop-end guard
+    std::vector<int16_t> out(kBlockSamples);
+    MixBlock(*song, out.data());
+    for (int k = 0; k < kBlockSamples; ++k) {
+        const int position = k < 300 ? k : 100 + (k - 300) % 200;
+        ASSERT_EQ(out[k], steadyOutput(data[position], 127)) << k;
+    }
+    EXPECT_EQ(voices[0].position, 100 + (kBlockSamples - 300) % 200);
+}
+
+TEST_F(LoopedVoice, PingPongLoopTurnsInsideTheLoop) {
+    sample.loopMode = kPingPongLoop;
+    data[300] = data[299];
+    voices[0].stepInteger = 3;
+    voices[0].stepFraction = 0x40000000;
+    voices[0].position = 100;
+    std::vector<int16_t> out(kBlockSamples);
+    for (int block = 0; block < 3; ++block) {
+        MixBlock(*song, out.data());
+        for (int k = 0; k < kBlockSamples; ++k) {
+            ASSERT_GE(out[k], steadyOutput(990, 127)) << k;  // never before the loop start
+            ASSERT_LE(out[k], steadyOutput(2990, 127)) << k;
+        }
+        EXPECT_GE(voices[0].position, 100);
+        EXPECT_LT(voices[0].position, 300);
+    }
+}
+
+TEST(Mixer, EmptySampleStopsTheVoiceAtOnce) {
+    XmModule module = smallModule(1, 8);
+    module.patterns[0].at(0, 0, 1) = {49, 9, 0, 0, 0};  // no such instrument
+    SongPtr song = loadSong(module);
+    startQuietly(song.get());
+    std::vector<int16_t> out(kBlockSamples);
+    MixBlock(*song, out.data());
+    EXPECT_EQ(channelStates[0].voice->sample, nullptr);
+    for (int16_t s : out) ASSERT_EQ(s, 0);
+}
+
+}  // namespace

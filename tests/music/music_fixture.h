@@ -1,0 +1,66 @@
+#pragma once
+// Builds modules with the XM writer and loads them through the memory-file
+// callbacks, the way the program loads its own.
+#include <memory>
+#include <vector>
+
+#include "music/memory_file.h"
+#include "music/module_loader.h"
+#include "music/player.h"
+#include "music/song.h"
+#include "platform/wave_out.h"
+#include "xm_writer.h"
+
+struct SongDeleter {
+    void operator()(Song* song) const { FreeSong(song); }
+};
+using SongPtr = std::unique_ptr<Song, SongDeleter>;
+
+// The bytes must outlive the call only; the song owns copies of everything.
+inline SongPtr loadSong(const std::vector<uint8_t>& bytes, SampleLoadCallback sampleLoad = nullptr,
+                        SampleReadyCallback sampleReady = nullptr) {
+    RegisterFileCallbacks(ModuleOpen, ModuleClose, ModuleRead, ModuleSeek, ModuleTell);
+    SetModuleBlock(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    return SongPtr(CreateSong("", sampleLoad, sampleReady));
+}
+
+inline SongPtr loadSong(const XmModule& module, SampleLoadCallback sampleLoad = nullptr) {
+    return loadSong(writeXm(module), sampleLoad);
+}
+
+// A 16-bit sample: a ramp of length values, optionally looped.
+inline XmSample rampSample(uint32_t length, XmLoop loop = XmLoop::none, uint32_t loopStart = 0,
+                           uint32_t loopLength = 0) {
+    XmSample sample;
+    for (uint32_t k = 0; k < length; ++k) sample.data.push_back(static_cast<int16_t>(k * 7 % 20000 - 10000));
+    sample.loop = loop;
+    sample.loopStart = loopStart;
+    sample.loopLength = loopLength;
+    return sample;
+}
+
+inline XmInstrument instrumentWith(XmSample sample) {
+    XmInstrument instrument;
+    instrument.samples.push_back(std::move(sample));
+    return instrument;
+}
+
+// channels channels, one pattern of rows empty rows played once, and
+// instrumentCount instruments with one looped 16-bit sample each.
+inline XmModule smallModule(int channels = 4, int rows = 16, int instrumentCount = 1) {
+    XmModule module;
+    module.channels = static_cast<uint16_t>(channels);
+    module.orders = {0};
+    XmPattern pattern;
+    pattern.rows = static_cast<uint16_t>(rows);
+    module.patterns.push_back(pattern);
+    for (int i = 0; i < instrumentCount; ++i)
+        module.instruments.push_back(instrumentWith(rampSample(4000, XmLoop::forward, 1000, 2000)));
+    return module;
+}
+
+// Starts the song on the on-demand device, so nothing plays unless a test says so.
+inline void startQuietly(Song* song) {
+    SetAudioDevice(platform::WAVE_ON_DEMAND);
+    StartSong(song);
+}

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "byte_writer.h"
+#include "music_fixture.h"
+#include "support/run_process.h"
+
+namespace {
+
+std::vector<uint8_t> readAll(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return bytes;
+    int c;
+    while ((c = std::fgetc(file)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+    std::fclose(file);
+    return bytes;
+}
+
+uint32_t u32At(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+std::vector<int16_t> wavSamples(const std::vector<uint8_t>& wav) {
+    std::vector<int16_t> samples((wav.size() - 44) / 2);
+    std::memcpy(samples.data(), wav.data() + 44, samples.size() * 2);
+    return samples;
+}
+
+class OstrelXm : public testing::Test {
+protected:
+    // Tests may run in parallel processes: one pair of files each.
+    std::string dir = testing::TempDir();
+    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string module = dir + "ostrel-xm-" + name + ".xm";
+    std::string wav = dir + "ostrel-xm-" + name + ".wav";
+};
+
+TEST_F(OstrelXm, RendersTheSongOnceThrough) {
+    XmModule song = smallModule(2, 16);
+    song.bpm = 125;  // 882 samples a tick
+    song.speed = 6;
+    song.orders = {0, 0};
+    song.patterns[0].at(0, 0, 2) = {49, 1, 0, 0, 0};
+    song.patterns[0].at(8, 1, 2) = {61, 1, 0x20, 0, 0};
+    ASSERT_TRUE(writeFile(module, writeXm(song)));
+    const ProcessResult result = runProcess({OSTREL_XM_TOOL, module, wav});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<uint8_t> bytes = readAll(wav);
+    ASSERT_GE(bytes.size(), 44u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+    EXPECT_EQ(u32At(bytes, 24), 44100u);
+    EXPECT_EQ(bytes[22], 1);   // mono
+    EXPECT_EQ(bytes[34], 16);  // bits
+    const uint32_t expected = 2 * 16 * 6 * 882;
+    EXPECT_EQ(u32At(bytes, 40), expected * 2);
+    const std::vector<int16_t> samples = wavSamples(bytes);
+    ASSERT_EQ(samples.size(), expected);
+    int loud = 0;
+    for (int16_t s : samples) loud += s > 1000 || s < -1000;
+    EXPECT_GT(loud, static_cast<int>(expected) / 2);
+}
+
+TEST_F(OstrelXm, RendersTheSecondsAskedFor) {
+    ASSERT_TRUE(writeFile(module, writeXm(smallModule())));
+    const ProcessResult result = runProcess({OSTREL_XM_TOOL, module, wav, "--seconds", "3"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(readAll(wav).size(), 44u + 3 * 44100 * 2);
+}
+
+TEST_F(OstrelXm, RefusesWhatItCannotLoad) {
+    ASSERT_TRUE(writeFile(module, std::vector<uint8_t>(100, 'x')));
+    ProcessResult result = runProcess({OSTREL_XM_TOOL, module, wav});
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_NE(result.err.find("not an Extended Module"), std::string::npos) << result.err;
+    result = runProcess({OSTREL_XM_TOOL, dir + "no-such-file.xm", wav});
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_NE(result.err.find("cannot read"), std::string::npos);
+}
+
+}  // namespace
