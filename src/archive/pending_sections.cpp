@@ -1,8 +1,0 @@
-// Section loaders that this build does not have yet: each accepts only an
-// empty section. A loader moves out of this file into its own when written.
-#include "archive/empty_section.h"
-#include "archive/sections.h"
-
-bool LoadVideoClipSection(DataCursor& cursor) { return AcceptEmptySection(cursor, "video clip"); }
-
-void ReleaseVideoSection() {}

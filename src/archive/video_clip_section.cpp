@@ -1,0 +1,98 @@
+#include "archive/video_clip_section.h"
+
+#include <array>
+#include <cstdio>
+
+#include "archive/sections.h"
+#include "platform/resources.h"
+#include "platform/temp_files.h"
+#include "video/video_clips.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr uint32_t kCopyBufferSize = 4096;
+
+uint32_t clipCount;
+std::array<FileHandle, kClipFileSlots> fileHandles = [] {
+    std::array<FileHandle, kClipFileSlots> closed;
+    closed.fill(INVALID_HANDLE_VALUE);
+    return closed;
+}();
+uint8_t copyBuffer[kCopyBufferSize];
+
+VideoClipTable LinkedClips() {
+    VideoClipTable table{};
+    for (uint32_t i = 0; i < kVideoClipTableEntries; ++i) {
+        const ResourceHandle found = FindResource(static_cast<int>(i), kVideoClipResourceType);
+        const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(found)));
+        if (bytes != nullptr) table.clips[i] = VideoClip{bytes, SizeofResource(found)};
+    }
+    return table;
+}
+
+bool ClipFileOpen(uint32_t index) { return fileHandles[index] != INVALID_HANDLE_VALUE; }
+
+}  // namespace
+
+VideoClipTable& GetVideoClipTable() {
+    static VideoClipTable table = LinkedClips();
+    return table;
+}
+
+uint32_t VideoClipCount() { return clipCount; }
+
+std::string TemporaryClipPath(uint32_t index) {
+    std::string directory = GetEnvironmentVariableA("TEMP");
+    if (directory.empty()) directory = GetEnvironmentVariableA("TMP");
+    if (directory.empty()) directory = kFallbackTempDirectory;
+    if (directory.size() > 1 && directory.back() == kPathSeparator) directory.pop_back();
+    char name[32];
+    std::snprintf(name, sizeof name, "QUORBEL%u.m1v", index);
+    return directory + kPathSeparator + name;
+}
+
+bool WriteClipFile(uint32_t index) {
+    if (index >= kVideoClipTableEntries) return true;
+    const VideoClip& clip = GetVideoClipTable().clips[index];
+    if (clip.start == nullptr) return true;
+
+    const std::string tempPath = TemporaryClipPath(index);
+    CloseClipFile(index);
+    fileHandles[index] = CreateTemporaryFile(tempPath.c_str());
+    if (ClipFileOpen(index)) {
+        DataCursor cursor{clip.size, 0, clip.start};
+        while (RemainingBytes(cursor) > 0) {
+            const uint32_t piece = ReadBytes(cursor, copyBuffer, kCopyBufferSize);
+            WriteFile(fileHandles[index], copyBuffer, piece);
+        }
+        CloseClipFile(index);
+    }
+    // A file that could not be made fails here, unreported, like a bad clip.
+    LoadVideoClip(tempPath.c_str(), index);
+    return true;
+}
+
+void CloseClipFile(uint32_t index) {
+    if (index >= kClipFileSlots || !ClipFileOpen(index)) return;
+    CloseHandle(fileHandles[index]);
+    fileHandles[index] = INVALID_HANDLE_VALUE;
+}
+
+bool LoadVideoClipSection(DataCursor& cursor) {
+    clipCount = 0;
+    ReadU32(cursor, clipCount);
+    for (uint32_t i = 0; i < clipCount; ++i) {
+        uint32_t size = 0;
+        ReadU32(cursor, size);
+        SkipBytes(cursor, size);
+        if (!WriteClipFile(i)) return false;
+    }
+    return true;
+}
+
+void ReleaseVideoSection() {
+    ReleaseVideoClips();
+    for (uint32_t i = 0; i < clipCount; ++i) CloseClipFile(i);
+}

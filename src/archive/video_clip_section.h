@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "archive/data_cursor.h"
+
+// The program's own clips: MPEG-1 video elementary streams (sequence header
+// first, sequence end code last), linked in under type "VIDEOCLIP" with the
+// clip index as id. An entry without bytes has no clip.
+constexpr uint32_t kVideoClipTableEntries = 21;
+constexpr const char* kVideoClipResourceType = "VIDEOCLIP";
+
+struct VideoClip {
+    const uint8_t* start;
+    uint32_t size;
+};
+struct VideoClipTable {
+    VideoClip clips[kVideoClipTableEntries];
+};
+// Filled from the linked-in clips on first use.
+VideoClipTable& GetVideoClipTable();
+
+// Clip indexes with a file handle of their own.
+constexpr uint32_t kClipFileSlots = 128;
+
+// The video clip section: a count, then per clip a size and a placeholder
+// block of that size. Each listed clip that the table has is written to its
+// temporary file and handed to video playback; other indexes are skipped.
+bool LoadVideoClipSection(DataCursor& cursor);
+// Always true; a clip that cannot be written simply fails to load.
+bool WriteClipFile(uint32_t index);
+// Closes the clip's file if it is still open; each file is closed once.
+void CloseClipFile(uint32_t index);
+// The clip count of the section last loaded.
+uint32_t VideoClipCount();
+
+// Where clip index goes: $TEMP, else $TMP, else the fallback directory,
+// without a trailing separator, then "QUORBEL<index>.m1v".
+std::string TemporaryClipPath(uint32_t index);

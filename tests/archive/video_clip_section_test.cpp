@@ -1,0 +1,234 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "archive/video_clip_section.h"
+#include "video/video_clips.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets or unsets an environment variable for one test and puts it back after.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value != nullptr) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnvironment() {
+        if (old_) {
+            setenv(name_.c_str(), old_->c_str(), 1);
+        } else {
+            unsetenv(name_.c_str());
+        }
+    }
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+struct PathCase {
+    const char* temp;
+    const char* tmp;
+    uint32_t index;
+    const char* expected;
+};
+
+class TemporaryClipPathTest : public testing::TestWithParam<PathCase> {};
+
+TEST_P(TemporaryClipPathTest, DirectoryFromTempThenTmpThenFallback) {
+    const PathCase& c = GetParam();
+    ScopedEnvironment temp("TEMP", c.temp);
+    ScopedEnvironment tmp("TMP", c.tmp);
+    EXPECT_EQ(TemporaryClipPath(c.index), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, TemporaryClipPathTest,
+    testing::Values(PathCase{"/d/tmp/", "/other", 3, "/d/tmp/QUORBEL3.m1v"},  // one separator before the name
+                    PathCase{"/d/tmp", nullptr, 0, "/d/tmp/QUORBEL0.m1v"},
+                    PathCase{nullptr, "/t", 20, "/t/QUORBEL20.m1v"},       // TMP when TEMP is not set
+                    PathCase{"", "/t/", 7, "/t/QUORBEL7.m1v"},             // an empty TEMP counts as unset
+                    PathCase{nullptr, nullptr, 12, "/tmp/QUORBEL12.m1v"},  // neither: the fallback
+                    PathCase{"/", nullptr, 1, "/QUORBEL1.m1v"}));          // the root keeps its separator
+
+// A fresh TEMP directory and clip table entries that the test sets; both
+// restored afterwards.
+class ClipFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        directory_ = fs::temp_directory_path() /
+                     ("ostrel-clips-" + std::to_string(getpid()) + "-" +
+                      testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(directory_);
+        fs::create_directories(directory_);
+        temp_.emplace("TEMP", directory_.c_str());
+        saved_ = GetVideoClipTable();
+    }
+    void TearDown() override {
+        ReleaseVideoClips();
+        for (uint32_t i = 0; i < kClipFileSlots; ++i) CloseClipFile(i);
+        GetVideoClipTable() = saved_;
+        temp_.reset();
+        fs::remove_all(directory_);
+    }
+
+    void setClip(uint32_t index, const std::vector<uint8_t>& bytes) {
+        GetVideoClipTable().clips[index] = VideoClip{bytes.data(), static_cast<uint32_t>(bytes.size())};
+    }
+    fs::path clipPath(uint32_t index) const { return directory_ / ("QUORBEL" + std::to_string(index) + ".m1v"); }
+    static std::vector<uint8_t> contents(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static std::vector<uint8_t> pattern(size_t size) {
+        std::vector<uint8_t> bytes(size);
+        for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 31 + i / 4096);
+        return bytes;
+    }
+
+    fs::path directory_;
+    std::optional<ScopedEnvironment> temp_;
+    VideoClipTable saved_{};
+};
+
+TEST_F(ClipFileTest, ClipsOfEveryPieceCountAreWrittenWhole) {
+    // 8,192 bytes are two full pieces; 4,097 a full piece and one byte.
+    const std::vector<size_t> sizes = {1, 4095, 4096, 4097, 8192, 8193};
+    std::vector<std::vector<uint8_t>> clips;
+    for (size_t size : sizes) clips.push_back(pattern(size));
+    for (uint32_t i = 0; i < sizes.size(); ++i) {
+        setClip(i, clips[i]);
+        EXPECT_TRUE(WriteClipFile(i));
+        EXPECT_EQ(contents(clipPath(i)), clips[i]) << "clip of " << sizes[i] << " bytes";
+    }
+}
+
+TEST_F(ClipFileTest, FileIsPrivateToItsOwner) {
+    const auto clip = pattern(100);
+    setClip(0, clip);
+    WriteClipFile(0);
+    struct stat status {};
+    ASSERT_EQ(stat(clipPath(0).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+TEST_F(ClipFileTest, OwnRegularFileIsReplaced) {
+    std::ofstream(clipPath(2), std::ios::binary) << std::string(20000, 'x');
+    chmod(clipPath(2).c_str(), 0644);
+    const auto clip = pattern(5000);
+    setClip(2, clip);
+    WriteClipFile(2);
+    EXPECT_EQ(contents(clipPath(2)), clip);
+    struct stat status {};
+    ASSERT_EQ(stat(clipPath(2).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+TEST_F(ClipFileTest, PlantedLinkIsNotFollowed) {
+    const fs::path target = directory_ / "victim";
+    std::ofstream(target) << "precious";
+    fs::create_symlink(target, clipPath(0));
+    const auto clip = pattern(4097);
+    setClip(0, clip);
+    EXPECT_TRUE(WriteClipFile(0));
+    EXPECT_TRUE(fs::is_symlink(clipPath(0)));
+    const auto kept = contents(target);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "precious");
+    EXPECT_EQ(LoadedClipCount(), 0u);
+}
+
+TEST_F(ClipFileTest, SecondNameOfAnotherFileIsNotWrittenThrough) {
+    const fs::path other = directory_ / "other";
+    std::ofstream(other) << "keep";
+    fs::create_hard_link(other, clipPath(1));
+    const auto clip = pattern(10);
+    setClip(1, clip);
+    WriteClipFile(1);
+    const auto kept = contents(other);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "keep");
+}
+
+TEST_F(ClipFileTest, HandleIsClosedOnceOnly) {
+    const auto clip = pattern(10);
+    setClip(0, clip);
+    WriteClipFile(0);
+    // The descriptor number the writer used is free again and is now
+    // another file's; the shutdown close must leave it alone.
+    const int other = open(directory_.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(other, 0);
+    CloseClipFile(0);
+    EXPECT_NE(fcntl(other, F_GETFD), -1);
+    close(other);
+}
+
+std::vector<uint8_t> Section(const std::vector<uint32_t>& sizes, uint32_t count) {
+    std::vector<uint8_t> bytes;
+    auto put = [&bytes](uint32_t value) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    };
+    put(count);
+    for (uint32_t size : sizes) {
+        put(size);
+        bytes.insert(bytes.end(), size, 0xEE);
+    }
+    return bytes;
+}
+
+TEST_F(ClipFileTest, EmptySectionWritesNothing) {
+    const auto clip = pattern(10);
+    setClip(0, clip);
+    const auto section = Section({}, 0);
+    DataCursor cursor{static_cast<uint32_t>(section.size()), 0, section.data()};
+    EXPECT_TRUE(LoadVideoClipSection(cursor));
+    EXPECT_EQ(VideoClipCount(), 0u);
+    EXPECT_EQ(cursor.position, 4u);
+    EXPECT_TRUE(fs::is_empty(directory_));
+}
+
+TEST_F(ClipFileTest, SectionWritesListedClipsAndSkipsIndexesWithoutOne) {
+    const auto clip0 = pattern(300);
+    const auto clip2 = pattern(9000);
+    GetVideoClipTable() = VideoClipTable{};
+    setClip(0, clip0);
+    setClip(2, clip2);
+    // 23 clips listed: index 1 has no table entry, 21 and 22 are beyond the table.
+    const std::vector<uint32_t> sizes(23, 3);
+    const auto section = Section(sizes, 23);
+    DataCursor cursor{static_cast<uint32_t>(section.size()), 0, section.data()};
+    EXPECT_TRUE(LoadVideoClipSection(cursor));
+    EXPECT_EQ(cursor.position, section.size());
+    EXPECT_EQ(VideoClipCount(), 23u);
+    EXPECT_EQ(contents(clipPath(0)), clip0);
+    EXPECT_EQ(contents(clipPath(2)), clip2);
+    EXPECT_FALSE(fs::exists(clipPath(1)));
+    EXPECT_FALSE(fs::exists(clipPath(21)));
+    // Neither placeholder is a playable clip.
+    EXPECT_EQ(LoadedClipCount(), 0u);
+}
+
+TEST_F(ClipFileTest, ShortSectionStopsAtTheEnd) {
+    GetVideoClipTable() = VideoClipTable{};
+    auto section = Section({1000}, 2);
+    section.resize(section.size() - 500);
+    DataCursor cursor{static_cast<uint32_t>(section.size()), 0, section.data()};
+    EXPECT_TRUE(LoadVideoClipSection(cursor));
+    EXPECT_EQ(cursor.position, cursor.length);
+}
+
+}  // namespace
