@@ -1,0 +1,259 @@
+// A layer's scene drawn per pixel in additive passes: depth first, then each
+// light of the scene's light list, then the glow sources; the alpha objects
+// come after the layer's image effects.
+#include "scene/scene_drawing.h"
+
+#include <bit>
+
+#include "render/device.h"
+#include "render/layer_table.h"
+#include "render/post_processing.h"
+#include "render/shader_set.h"
+#include "scene/camera.h"
+#include "scene/scene.h"
+
+using namespace platform;
+
+int32_t currentPass = kPassDepth;
+Camera* currentCamera = nullptr;
+Scene* currentScene = nullptr;
+const D3DLIGHT9* currentLight = nullptr;
+float lightPosition[4] = {0, 0, 0, 0};
+float cameraPosition[3] = {0, 0, 0};
+
+namespace {
+
+constexpr DWORD kStageCount = 5;
+constexpr int kStreakRepeats = 3;
+constexpr DWORD kMeshFvf = kMeshVertexFvf;
+
+// The shadow faces are cleared to a squared distance no surface reaches:
+// the colour whose 32 bits are those of the float 400.0.
+constexpr D3DCOLOR kFarDistanceColour = std::bit_cast<D3DCOLOR>(400.0f);
+static_assert(kFarDistanceColour == 0x43C80000u);
+
+constexpr float kCubeFieldOfView = 1.5707964f;  // a quarter turn: each face sees its sixth
+constexpr float kCubeNearPlane = 0.01f;
+constexpr float kCubeFarPlane = 1000.0f;
+constexpr float kUnitScale[4] = {1, 1, 1, 1};
+
+void clearTargetDepthStencil() {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+}
+
+void unbindTextures() {
+    for (DWORD stage = 0; stage < kStageCount; ++stage) device->SetTexture(stage, nullptr);
+}
+
+void drawPass(int32_t pass) {
+    currentPass = pass;
+    device->BeginScene();
+    DrawSceneItems(*currentScene);
+    device->EndScene();
+}
+
+void depthPass() {
+    currentPass = kPassDepth;
+    currentCamera->UpdateShaderMatrices();
+    device->SetStreamSource(1, nullptr, 0, 0);
+    device->SetVertexShader(writeToZBufferVS);
+    device->SetVertexDeclaration(writeToZBufferDecl);
+    device->SetPixelShader(nullptr);
+    device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_FLAT);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
+    device->SetRenderState(D3DRS_ZENABLE, TRUE);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    unbindTextures();
+    drawPass(kPassDepth);
+}
+
+void ambientPass(const D3DLIGHT9& light) {
+    currentPass = kPassAmbient;
+    currentCamera->UpdateShaderMatrices();
+    device->SetStreamSource(1, nullptr, 0, 0);
+    device->SetVertexShader(ambientLightVS);
+    device->SetVertexDeclaration(ambientLightDecl);
+    device->SetPixelShader(ambientLightPS[0]);
+    device->SetVertexShaderConstantF(4, &light.Ambient.r, 1);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    drawPass(kPassAmbient);
+}
+
+void shadowCubePass() {
+    currentPass = kPassShadowMap;
+    device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    unbindTextures();
+    device->SetStreamSource(1, nullptr, 0, 0);
+    device->SetPixelShader(WriteToShadowMapPS);
+    device->SetVertexShader(WriteToShadowMapVS);
+    device->SetVertexDeclaration(shadowWriteDecl);
+    device->SetVertexShaderConstantF(8, lightPosition, 1);
+    device->SetVertexShaderConstantF(7, kUnitScale, 1);
+    RenderShadowCube(lightPosition);
+}
+
+void pointLightPass(const D3DLIGHT9& light, uint8_t shadowFlag) {
+    lightPosition[0] = light.Position.x;
+    lightPosition[1] = light.Position.y;
+    lightPosition[2] = light.Position.z;
+    lightPosition[3] = 0.0f;
+    if (shadowFlag) shadowCubePass();
+
+    currentPass = kPassPointLight;
+    currentCamera->UpdateShaderMatrices();
+    device->SetFVF(kMeshFvf);
+    device->SetVertexDeclaration(pointLightDecl);
+    device->SetVertexShader(pointLightVS);
+    device->SetPixelShader(shadowFlag ? pointLightShadowPS[0] : pointLightPS[0]);
+    // Only the first component of the attenuation is read.
+    const float attenuation[4] = {light.Range, 0, 0, 0};
+    const float camera[4] = {cameraPosition[0], cameraPosition[1], cameraPosition[2], 0};
+    device->SetVertexShaderConstantF(7, kUnitScale, 1);
+    device->SetVertexShaderConstantF(8, lightPosition, 1);
+    device->SetVertexShaderConstantF(9, &light.Diffuse.r, 1);
+    device->SetVertexShaderConstantF(10, attenuation, 1);
+    device->SetVertexShaderConstantF(11, camera, 1);
+    device->SetPixelShaderConstantF(0, &light.Diffuse.r, 1);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    drawPass(kPassPointLight);
+}
+
+void glowSourcePass() {
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    currentPass = kPassGlowSource;
+    currentCamera->UpdateShaderMatrices();
+    device->SetVertexShader(renderGlowSourceVS);
+    device->SetPixelShader(renderGlowSourcePS);
+    device->SetVertexDeclaration(renderGlowSourceDecl);
+    drawPass(kPassGlowSource);
+}
+
+void resetTextureStages() {
+    for (DWORD stage = 1; stage < kStageCount; ++stage) {
+        device->SetTextureStageState(stage, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+        device->SetTextureStageState(stage, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    }
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+}
+
+}  // namespace
+
+void DrawLayerScene(Scene& scene, uint32_t sceneTime, Camera& camera) {
+    const LayerState& layer = layerTable[currentLayer];
+    device->SetRenderTarget(0, sceneRenderTarget);
+    device->SetDepthStencilSurface(sceneRenderBackbuffer);
+    clearTargetDepthStencil();
+    const D3DVIEWPORT9 viewport{static_cast<DWORD>(layer.viewportX), static_cast<DWORD>(layer.viewportY),
+                                static_cast<DWORD>(layer.viewportWidth), static_cast<DWORD>(layer.viewportHeight),
+                                0.0f, 1.0f};
+    device->SetViewport(&viewport);
+    DrawScene(scene, sceneTime, camera, layer.shadowsOn, static_cast<uint32_t>(layer.viewportWidth),
+              static_cast<uint32_t>(layer.viewportHeight));
+    resetTextureStages();
+
+    const EffectRect rect = layerRect(layer);
+    if (layer.glowOn) applyGlow(sceneRenderTarget, rect, layer.glowStrength);
+    if (layer.streakOn) {
+        for (int i = 0; i < kStreakRepeats; ++i) applyStreak(sceneRenderTarget, rect, layer.streakAmount);
+    }
+    if (layer.accumulationOn) applyAccumulation(rect);
+}
+
+void DrawScene(Scene& scene, uint32_t time, Camera& camera, uint8_t shadowFlag, uint32_t width, uint32_t height) {
+    clearTargetDepthStencil();
+    UpdateScene(scene, time);
+    renderWidth = width;
+    renderHeight = height;
+    camera.UpdateCamera(time);
+    currentCamera = &camera;
+    currentScene = &scene;
+    camera.ApplyViewProjection();
+    camera.ApplyWorld();
+    cameraPosition[0] = camera.eye.x;
+    cameraPosition[1] = camera.eye.y;
+    cameraPosition[2] = camera.eye.z;
+    RenderLightingPasses(shadowFlag);
+}
+
+void RenderLightingPasses(uint8_t shadowFlag) {
+    depthPass();
+    device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    for (uint32_t i = 0; i < currentScene->lightCount; ++i) {
+        SceneLight& entry = currentScene->lights[i];
+        UpdateSceneLight(entry);
+        currentLight = &entry.light;
+        if (entry.isAmbient)
+            ambientPass(entry.light);
+        else
+            pointLightPass(entry.light, shadowFlag);
+    }
+    if (layerTable[currentLayer].glowOn) glowSourcePass();
+}
+
+void RenderShadowCube(const float position[3]) {
+    currentCamera->SaveCameraMatrices();
+    D3DVIEWPORT9 viewport{};
+    device->GetViewport(&viewport);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    Matrix4 projection;
+    BuildPerspectiveFov(&projection, kCubeFieldOfView, 1.0f, kCubeNearPlane, kCubeFarPlane);
+    device->SetDepthStencilSurface(depthShadowMap);
+    const Vec3 eye{position[0], position[1], position[2]};
+    for (int face = 0; face < 6; ++face) {
+        IDirect3DSurface9* surface = nullptr;
+        shadowTexture->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(face), 0, &surface);
+        device->SetRenderTarget(0, surface);
+        currentCamera->view = BuildCubeFaceView(face, eye);
+        currentCamera->projection = projection;
+        currentCamera->SetWorldMatrix(identityMatrix());
+        currentCamera->ApplyViewProjection();
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kFarDistanceColour, 1.0f, 0);
+        drawPass(kPassShadowMap);
+        if (surface != nullptr) surface->Release();
+    }
+    currentCamera->RestoreCameraMatrices();
+    currentCamera->ApplyViewProjection();
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    device->SetRenderTarget(0, sceneRenderTarget);
+    device->SetDepthStencilSurface(sceneRenderBackbuffer);
+    device->SetViewport(&viewport);
+}
+
+Matrix4 BuildCubeFaceView(int face, const Vec3& position) {
+    struct FaceAxes {
+        Vec3 direction, up;
+    };
+    static constexpr FaceAxes kFaces[6] = {
+        {{1, 0, 0}, {0, 1, 0}},  {{-1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, -1}},
+        {{0, -1, 0}, {0, 0, 1}}, {{0, 0, 1}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}},
+    };
+    Matrix4 view;
+    BuildLookAt(&view, position, position + kFaces[face].direction, kFaces[face].up);
+    return view;
+}
+
+void DrawAlphaObjectPass(Scene& scene) {
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    device->SetTexture(0, nullptr);
+    device->SetTexture(1, nullptr);
+    currentPass = kPassAlphaObject;
+    currentScene = &scene;
+    currentCamera->UpdateShaderMatrices();
+    device->SetVertexShader(renderAlphaObjectVS);
+    device->SetVertexDeclaration(renderAlphaObjectDecl);
+    device->SetPixelShader(nullptr);
+    drawPass(kPassAlphaObject);
+}
