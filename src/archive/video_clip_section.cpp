@@ -47,7 +47,7 @@ std::string TemporaryClipPath(uint32_t index) {
     std::string directory = GetEnvironmentVariableA("TEMP");
     if (directory.empty()) directory = GetEnvironmentVariableA("TMP");
     if (directory.empty()) directory = kFallbackTempDirectory;
-    if (directory.size() > 1 && directory.back() == kPathSeparator) directory.pop_back();
+    if (directory.back() == kPathSeparator) directory.pop_back();
     char name[32];
     std::snprintf(name, sizeof name, "QUORBEL%u.m1v", index);
     return directory + kPathSeparator + name;

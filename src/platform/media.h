@@ -75,11 +75,7 @@ public:
     IMediaUnknown(const IMediaUnknown&) = delete;
     IMediaUnknown& operator=(const IMediaUnknown&) = delete;
     ULONG AddRef() { return ++references_; }
-    ULONG Release() {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
+    ULONG Release();
 
 protected:
     virtual ~IMediaUnknown() = default;

@@ -8,6 +8,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
 
@@ -27,6 +28,9 @@ void ClipDecoder::close() {
 }
 
 HRESULT ClipDecoder::openFile(const char* path) {
+    // Clip failures are not shown to the user; the libraries stay quiet too.
+    static const bool quiet = (av_log_set_level(AV_LOG_FATAL), true);
+    (void)quiet;
     close();
     path_ = path;
     const int opened = avformat_open_input(&format_, path, nullptr, nullptr);
@@ -58,7 +62,9 @@ HRESULT ClipDecoder::openDecoder() {
     // One thread: the clip's streaming thread is the decoding thread.
     codec_->thread_count = 1;
     if (avcodec_open2(codec_, codec, nullptr) < 0) return VFW_E_CANNOT_RENDER;
-    topDown_.assign(static_cast<size_t>(pitch_) * static_cast<size_t>(height_), 0);
+    // libswscale may write up to a few vector widths past the last row.
+    constexpr size_t kScalerSlack = 256;
+    topDown_.assign(static_cast<size_t>(pitch_) * static_cast<size_t>(height_) + kScalerSlack, 0);
     return S_OK;
 }
 

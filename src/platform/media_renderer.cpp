@@ -5,6 +5,12 @@
 
 namespace platform {
 
+ULONG IMediaUnknown::Release() {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+}
+
 CBaseVideoRenderer::CBaseVideoRenderer(const CLSID&, const char*, IMediaUnknown*, HRESULT*) {}
 
 CBaseVideoRenderer::~CBaseVideoRenderer() {

@@ -177,6 +177,42 @@ TEST_F(MediaGraphTest, PlaysStoresBottomUpCompletesAndRewinds) {
     renderer->Release();
 }
 
+// A width that is not a multiple of 4 pads every stored row: 250 pixels are
+// 750 bytes in a 752-byte row, and the whole clip plays to its end.
+TEST(MediaGraphPadding, RowsOfOddWidthArePaddedToFourBytes) {
+    const std::string path =
+        std::filesystem::temp_directory_path() / ("ostrel-media-250-" + std::to_string(getpid()) + ".m1v");
+    ASSERT_TRUE(WriteBytesToFile(path, EncodeMpeg1Clip(250, 32, std::vector<ClipPicture>(3, {0x102030, 0x405060}))));
+    auto* renderer = new RecordingRenderer;
+    IGraphBuilder* graph = nullptr;
+    CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                     reinterpret_cast<void**>(&graph));
+    graph->AddFilter(renderer, "test");
+    IBaseFilter* source = nullptr;
+    ASSERT_EQ(graph->AddSourceFilter(path.c_str(), "SOURCE", &source), S_OK);
+    IPin* pin = nullptr;
+    source->FindPin("Output", &pin);
+    ASSERT_EQ(graph->Render(pin), S_OK);
+    IMediaControl* control = nullptr;
+    IMediaEvent* events = nullptr;
+    graph->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control));
+    graph->QueryInterface(IID_IMediaEvent, reinterpret_cast<void**>(&events));
+    control->Run();
+    long code = 0;
+    intptr_t p1 = 0, p2 = 0;
+    ASSERT_EQ(events->GetEvent(&code, &p1, &p2, 5000), S_OK);
+    IMediaSample* sample = renderer->GetCurrentSample();
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(sample->GetSize(), 752 * 32);
+    EXPECT_TRUE(Near(StoredColour(sample, 752, 0, 249), 0x405060));
+    EXPECT_TRUE(Near(StoredColour(sample, 752, 31, 249), 0x102030));
+    sample->Release();
+    for (IMediaUnknown* object : std::initializer_list<IMediaUnknown*>{control, events, pin, source, graph, renderer}) {
+        object->Release();
+    }
+    std::filesystem::remove(path);
+}
+
 TEST_F(MediaGraphTest, NoEventWithinTheTimeoutIsAnAbort) {
     auto* renderer = new RecordingRenderer;
     IGraphBuilder* graph = build(renderer);
