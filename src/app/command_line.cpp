@@ -1,22 +1,70 @@
 #include "app/command_line.h"
 
+#include <cctype>
 #include <cstring>
+
+namespace {
+
+// Decimal digits only, within 32 bits.
+bool parseMilliseconds(const char* text, uint32_t* value) {
+    if (*text == '\0') return false;
+    uint64_t v = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+        v = v * 10 + static_cast<uint64_t>(*p - '0');
+        if (v > UINT32_MAX) return false;
+    }
+    *value = static_cast<uint32_t>(v);
+    return true;
+}
+
+bool endsWith(const std::string& text, const char* suffix) {
+    const size_t n = std::strlen(suffix);
+    return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
+}
+
+}  // namespace
+
+bool isFramePattern(const std::string& pattern) {
+    int conversions = 0;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '%') continue;
+        ++i;
+        if (i < pattern.size() && pattern[i] == '%') continue;
+        while (i < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[i]))) ++i;
+        if (i >= pattern.size() || pattern[i] != 'd') return false;
+        ++conversions;
+    }
+    return conversions == 1;
+}
 
 const char* usageText() {
     return "usage: ostrel [options]\n"
            "Plays the presentation: boot intro, full screen 1024x768, music. Escape ends it.\n"
            "\n"
-           "  --windowed         in a resizable window instead of full screen\n"
-           "  --no-intro         skip the console boot intro\n"
-           "  --archive FILE     play an archive file instead of the built-in one\n"
-           "  --help             show this text\n"
-           "  --version          show the version\n";
+           "  --windowed             in a resizable window instead of full screen\n"
+           "  --no-intro             skip the console boot intro\n"
+           "  --screenshot MS FILE   write the frame at music time MS as a PNG\n"
+           "  --capture PATTERN      render frames offline to PNG files named by PATTERN (%05d)\n"
+           "  --fps N                capture frame rate (default 60)\n"
+           "  --from MS, --to MS     time range of the capture (--to is required)\n"
+           "  --archive FILE         play an archive file instead of the built-in one\n"
+           "  --help                 show this text\n"
+           "  --version              show the version\n";
 }
 
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     ParsedCommandLine parsed;
     ProgramOptions& options = parsed.options;
-    for (int i = 1; i < argc; ++i) {
+    bool fpsGiven = false, fromGiven = false, toGiven = false;
+    auto fail = [&](const std::string& error) {
+        parsed.error = error;
+        return parsed;
+    };
+    // The value after an option, or null when the command line ends.
+    int i = 1;
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    for (; i < argc; ++i) {
         const char* arg = argv[i];
         if (std::strcmp(arg, "--windowed") == 0) {
             options.windowed = true;
@@ -27,15 +75,45 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         } else if (std::strcmp(arg, "--version") == 0) {
             options.showVersion = true;
         } else if (std::strcmp(arg, "--archive") == 0) {
-            if (i + 1 >= argc) {
-                parsed.error = "--archive needs a file name";
-                return parsed;
-            }
-            options.archivePath = argv[++i];
+            const char* file = value();
+            if (file == nullptr) return fail("--archive needs a file name");
+            options.archivePath = file;
+        } else if (std::strcmp(arg, "--screenshot") == 0) {
+            const char* time = value();
+            const char* file = value();
+            if (time == nullptr || file == nullptr || !parseMilliseconds(time, &options.screenshotTimeMs))
+                return fail("--screenshot needs a time in milliseconds and a file name");
+            options.screenshot = true;
+            options.screenshotPath = file;
+        } else if (std::strcmp(arg, "--capture") == 0) {
+            const char* pattern = value();
+            if (pattern == nullptr) return fail("--capture needs a file name pattern");
+            options.capturePattern = pattern;
+        } else if (std::strcmp(arg, "--fps") == 0) {
+            const char* n = value();
+            if (n == nullptr || !parseMilliseconds(n, &options.captureFps) || options.captureFps == 0 ||
+                options.captureFps > 1000)
+                return fail("--fps needs a frame rate from 1 to 1000");
+            fpsGiven = true;
+        } else if (std::strcmp(arg, "--from") == 0 || std::strcmp(arg, "--to") == 0) {
+            const bool from = arg[2] == 'f';
+            const char* time = value();
+            if (time == nullptr || !parseMilliseconds(time, from ? &options.captureFromMs : &options.captureToMs))
+                return fail(std::string(arg) + " needs a time in milliseconds");
+            (from ? fromGiven : toGiven) = true;
         } else {
-            parsed.error = std::string("unknown option '") + arg + "'";
-            return parsed;
+            return fail(std::string("unknown option '") + arg + "'");
         }
     }
+    if (options.capturePattern.empty()) {
+        if (fpsGiven || fromGiven || toGiven) return fail("--fps, --from and --to go with --capture");
+        return parsed;
+    }
+    if (options.screenshot) return fail("--screenshot and --capture cannot be combined");
+    if (endsWith(options.capturePattern, ".mp4")) return fail("--capture writes PNG sequences only so far");
+    if (!isFramePattern(options.capturePattern))
+        return fail("--capture needs a pattern with one frame number, such as frames/%05d.png");
+    if (!toGiven) return fail("--capture needs --to");
+    if (options.captureToMs <= options.captureFromMs) return fail("--to must come after --from");
     return parsed;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 // What the user asked for on the command line.
@@ -8,6 +9,15 @@ struct ProgramOptions {
     bool showHelp = false;
     bool showVersion = false;
     std::string archivePath;  // empty: the archive built into the program
+
+    // Offline rendering: frames at chosen music times instead of the clock.
+    bool screenshot = false;
+    uint32_t screenshotTimeMs = 0;
+    std::string screenshotPath;
+    std::string capturePattern;  // a PNG file name with one integer conversion (%05d); empty: no capture
+    uint32_t captureFps = 60;
+    uint32_t captureFromMs = 0;
+    uint32_t captureToMs = 0;    // exclusive end
 };
 
 struct ParsedCommandLine {
@@ -16,6 +26,11 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv);
+
+// Whether the name holds exactly one integer conversion (%d, %5d, %05d) and
+// otherwise only %% escapes, so that it can be given to snprintf with one
+// frame number.
+bool isFramePattern(const std::string& pattern);
 
 // The usage text of --help, also shown after a command-line error.
 const char* usageText();

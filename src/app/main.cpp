@@ -35,6 +35,9 @@ int main(int argc, char** argv) {
         demoArchiveData = archiveFile.data();
         demoArchiveSize = static_cast<uint32_t>(archiveFile.size());
     }
-    platform::displaySettings().windowed = options.windowed;
+    // Offline rendering shows nothing on the screen.
+    const bool offline = options.screenshot || !options.capturePattern.empty();
+    platform::displaySettings().windowed = options.windowed || offline;
+    platform::displaySettings().offscreen = offline;
     return runProgram(options, platform::programPath(argv[0]));
 }

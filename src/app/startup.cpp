@@ -5,6 +5,7 @@
 #include "app/free_camera.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
+#include "app/offline_render.h"
 #include "archive/archive.h"
 #include "music/music_data.h"
 #include "music/player.h"
@@ -66,11 +67,19 @@ void shutdownGraphics() {
 }
 
 int runProgram(const ProgramOptions& options, const std::string& programPath) {
+    // Offline rendering draws at chosen times without intro and music.
+    const bool offline = options.screenshot || !options.capturePattern.empty();
     platform::AllocConsole();
-    if (!options.noIntro) runConsoleIntro(programPath);
+    if (!options.noIntro && !offline) runConsoleIntro(programPath);
     // An archive given on the command line replaces the built-in one.
     if (options.archivePath.empty()) findDemoArchive();
     if (!initGraphics(platform::SW_SHOWNORMAL)) return 1;
+    if (offline) {
+        // Frames of an archive that did not load would show nothing.
+        const int code = LoadArchive(demoArchiveData, demoArchiveSize) ? renderOffline(options) : 1;
+        shutdownGraphics();
+        return code;
+    }
 
     // A null song makes the music calls do nothing.
     musicSong = CreateMusicPlayer();

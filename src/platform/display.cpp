@@ -21,7 +21,8 @@ bool hasDisplay() {
 }
 
 void chooseVideoDriver() {
-    if (!isSet("SDL_VIDEODRIVER") && !hasDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (!isSet("SDL_VIDEODRIVER") && (displaySettings().offscreen || !hasDisplay()))
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
 }
 
 }  // namespace platform

@@ -6,8 +6,8 @@ namespace platform {
 // program draws through SDL's offscreen video driver.
 bool hasDisplay();
 
-// Selects SDL's offscreen video driver when there is no display and the user
-// has not chosen a driver. Call before the video subsystem starts.
+// Selects SDL's offscreen video driver when there is no display, or the
+// settings ask for offscreen drawing, and the user has not chosen a driver. Call before the video subsystem starts.
 void chooseVideoDriver();
 
 }  // namespace platform
@@ -16,7 +16,8 @@ namespace platform {
 
 // How the user wants the picture shown; set once from the command line.
 struct DisplaySettings {
-    bool windowed = false;  // a resizable window instead of full screen
+    bool windowed = false;   // a resizable window instead of full screen
+    bool offscreen = false;  // draw without showing anything (offline rendering)
 };
 DisplaySettings& displaySettings();
 

@@ -1,0 +1,101 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/offline_render.h"
+
+namespace {
+
+ParsedCommandLine parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "ostrel");
+    return parseCommandLine(static_cast<int>(args.size()), args.data());
+}
+
+TEST(CommandLine, ScreenshotTakesATimeAndAFile) {
+    const ParsedCommandLine parsed = parse({"--screenshot", "61500", "shot.png"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_TRUE(parsed.options.screenshot);
+    EXPECT_EQ(parsed.options.screenshotTimeMs, 61500u);
+    EXPECT_EQ(parsed.options.screenshotPath, "shot.png");
+}
+
+TEST(CommandLine, CaptureTakesAPatternRateAndRange) {
+    const ParsedCommandLine parsed =
+        parse({"--capture", "out/f%05d.png", "--fps", "25", "--from", "1000", "--to", "3000"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.capturePattern, "out/f%05d.png");
+    EXPECT_EQ(parsed.options.captureFps, 25u);
+    EXPECT_EQ(parsed.options.captureFromMs, 1000u);
+    EXPECT_EQ(parsed.options.captureToMs, 3000u);
+    EXPECT_EQ(parse({"--capture", "a%d.png", "--to", "10"}).options.captureFps, 60u);
+}
+
+struct BadCommandLine {
+    std::vector<const char*> args;
+    const char* error;
+};
+
+class CommandLineErrors : public testing::TestWithParam<BadCommandLine> {};
+
+TEST_P(CommandLineErrors, AreReported) { EXPECT_EQ(parse(GetParam().args).error, GetParam().error); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineErrors,
+    testing::Values(
+        BadCommandLine{{"--screenshot", "100"}, "--screenshot needs a time in milliseconds and a file name"},
+        BadCommandLine{{"--screenshot", "-5", "a.png"}, "--screenshot needs a time in milliseconds and a file name"},
+        BadCommandLine{{"--screenshot", "4294967296", "a.png"},
+                       "--screenshot needs a time in milliseconds and a file name"},
+        BadCommandLine{{"--capture", "f%05d.png", "--fps", "0", "--to", "9"}, "--fps needs a frame rate from 1 to 1000"},
+        BadCommandLine{{"--capture", "f%05d.png", "--from", "1x"}, "--from needs a time in milliseconds"},
+        BadCommandLine{{"--fps", "30"}, "--fps, --from and --to go with --capture"},
+        BadCommandLine{{"--capture", "f%05d.png", "--from", "500", "--to", "500"}, "--to must come after --from"},
+        BadCommandLine{{"--capture", "f%05d.png"}, "--capture needs --to"},
+        BadCommandLine{{"--capture", "film.mp4", "--to", "9"}, "--capture writes PNG sequences only so far"},
+        BadCommandLine{{"--capture", "frame.png", "--to", "9"},
+                       "--capture needs a pattern with one frame number, such as frames/%05d.png"},
+        BadCommandLine{{"--screenshot", "5", "a.png", "--capture", "f%d.png", "--to", "9"},
+                       "--screenshot and --capture cannot be combined"}));
+
+struct PatternCase {
+    const char* pattern;
+    bool valid;
+};
+
+class FramePatterns : public testing::TestWithParam<PatternCase> {};
+
+TEST_P(FramePatterns, NeedExactlyOneIntegerConversion) {
+    EXPECT_EQ(isFramePattern(GetParam().pattern), GetParam().valid) << GetParam().pattern;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FramePatterns,
+                         testing::Values(PatternCase{"f%d.png", true}, PatternCase{"f%05d.png", true},
+                                         PatternCase{"100%%/f%5d.png", true}, PatternCase{"f.png", false},
+                                         PatternCase{"f%d%d.png", false}, PatternCase{"f%s.png", false},
+                                         PatternCase{"f%-5d.png", false}, PatternCase{"f%05d%", false}));
+
+TEST(OfflineRender, RunUpIsOneSecondAt60FramesBeforeTheTime) {
+    const std::vector<uint32_t> times = runUpTimes(5000);
+    ASSERT_EQ(times.size(), kRunUpFrames);
+    EXPECT_EQ(times.front(), 4000u);
+    EXPECT_EQ(times[1], 4017u);  // 5000 - 59 x 1000 / 60, truncated
+    EXPECT_EQ(times.back(), 4984u);
+    // Nothing before the start of the music.
+    const std::vector<uint32_t> early = runUpTimes(50);
+    EXPECT_EQ(early, (std::vector<uint32_t>{0, 17, 34}));
+    EXPECT_TRUE(runUpTimes(0).empty());
+}
+
+TEST(OfflineRender, CaptureFramesCoverTheRangeWithoutItsEnd) {
+    EXPECT_EQ(captureFrameCount(0, 1000, 60), 60u);
+    EXPECT_EQ(captureFrameCount(0, 1001, 60), 61u);
+    EXPECT_EQ(captureFrameCount(200, 210, 60), 1u);
+    EXPECT_EQ(captureFrameCount(0, 4000000000u, 1000), 4000000000u);
+    EXPECT_EQ(captureFrameTime(1000, 60, 59), 1983u);
+    EXPECT_EQ(captureFrameTime(1000, 25, 3), 1120u);
+    EXPECT_EQ(captureFrameTime(0, 1, 4000000), 4000000000u);
+}
+
+}  // namespace
