@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "scene/curve.h"
+#include "video/video_slots.h"
 
 // The script of the presentation: each track writes one kind of setting of
 // one frame layer while its channel of the global timeline is on.
 
 constexpr uint32_t kTrackLayers = 5;
-constexpr uint32_t kVideoClipSlots = 128;
 
 enum TrackType : uint32_t {
     kSceneTrack = 0,      // item 0: scene number, scene number of the camera, camera number

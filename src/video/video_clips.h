@@ -2,13 +2,13 @@
 #include <cstdint>
 
 #include "platform/gfx/d3d9.h"
+#include "video/video_slots.h"
 
 // Video clip slots: one renderer per clip index, filled while the archive
 // loads. Clips load without gaps, so slots 0 .. LoadedClipCount() - 1 are the
 // ones frame composition visits. A slot whose graph could not be built (or
 // an empty slot) is safe to pass to every call below: it never plays, and
 // RefreshVideoTexture / GetVideoTexture report nothing for it.
-constexpr uint32_t kVideoClipSlots = 128;
 
 class VideoTextureRenderer;
 
