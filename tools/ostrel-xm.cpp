@@ -14,34 +14,11 @@
 #include "music/mixer.h"
 #include "music/module_loader.h"
 #include "music/player.h"
-#include "music/sequencer.h"
 #include "music/song.h"
+#include "music/song_length.h"
 #include "platform/wave_out.h"
 
 namespace {
-constexpr uint32_t kMaxSeconds = 600;
-
-struct SongEnd {
-    bool visited[kOrderTableSize] = {};
-    uint64_t samplesBeforeTick = 0;
-    uint64_t endSample = UINT64_MAX;  // where the order list wraps
-};
-SongEnd songEnd;
-
-// The tick handler while rendering: notes where the song first returns to an
-// order it has played, then plays the tick.
-void renderTick(Song* song) {
-    if (song->tick == 0) {
-        const int next = song->nextOrder >= 0 ? song->nextOrder : song->order;
-        const bool moving = song->nextOrder >= 0 || songEnd.samplesBeforeTick == 0;
-        if (moving && songEnd.visited[next] && songEnd.endSample == UINT64_MAX)
-            songEnd.endSample = songEnd.samplesBeforeTick;
-        songEnd.visited[next] = true;
-    }
-    ProcessTick(song);
-    songEnd.samplesBeforeTick += song->samplesPerTick;
-}
-
 bool readFile(const char* path, std::vector<uint8_t>& bytes) {
     FILE* file = std::fopen(path, "rb");
     if (file == nullptr) return false;
@@ -109,20 +86,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ostrel-xm: %s is not an Extended Module this player can load\n", argv[1]);
         return 1;
     }
+    const uint64_t length =
+        seconds >= 0 ? static_cast<uint64_t>(seconds) * kMixRate : MeasureSongLength(song, kLongestSongSamples);
     SetAudioDevice(platform::WAVE_ON_DEMAND);
     StartSong(song);
-    song->tickHandler = renderTick;
-
-    const uint64_t limit = static_cast<uint64_t>(seconds >= 0 ? seconds : kMaxSeconds) * kMixRate;
     std::vector<int16_t> samples;
-    while (samples.size() < limit && (seconds >= 0 || samples.size() < songEnd.endSample)) {
+    while (samples.size() < length) {
         PumpAudio();
         const size_t at = samples.size();
         samples.resize(at + kBlockSamples);
         ConsumeAudio(kBlockSamples, samples.data() + at);
     }
-    uint64_t length = limit;
-    if (seconds < 0 && songEnd.endSample < length) length = songEnd.endSample;
     samples.resize(static_cast<size_t>(length));
     if (!writeWav(argv[2], samples)) {
         std::fprintf(stderr, "ostrel-xm: cannot write %s\n", argv[2]);

@@ -47,7 +47,8 @@ const char* usageText() {
            "  --screenshot MS FILE   write the frame at music time MS as a PNG\n"
            "  --capture PATTERN      render frames offline to PNG files named by PATTERN (%05d)\n"
            "  --fps N                capture frame rate (default 60)\n"
-           "  --from MS, --to MS     time range of the capture (--to is required)\n"
+           "  --from MS, --to MS     time range for --capture / --bench (default: the whole song, once through)\n"
+           "  --bench                headless timing run: per-stage frame statistics on standard output\n"
            "  --archive FILE         play an archive file instead of the built-in one\n"
            "  --help                 show this text\n"
            "  --version              show the version\n";
@@ -85,6 +86,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
                 return fail("--screenshot needs a time in milliseconds and a file name");
             options.screenshot = true;
             options.screenshotPath = file;
+        } else if (std::strcmp(arg, "--bench") == 0) {
+            options.bench = true;
         } else if (std::strcmp(arg, "--capture") == 0) {
             const char* pattern = value();
             if (pattern == nullptr) return fail("--capture needs a file name pattern");
@@ -98,22 +101,28 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         } else if (std::strcmp(arg, "--from") == 0 || std::strcmp(arg, "--to") == 0) {
             const bool from = arg[2] == 'f';
             const char* time = value();
-            if (time == nullptr || !parseMilliseconds(time, from ? &options.captureFromMs : &options.captureToMs))
+            if (time == nullptr || !parseMilliseconds(time, from ? &options.rangeFromMs : &options.rangeToMs))
                 return fail(std::string(arg) + " needs a time in milliseconds");
             (from ? fromGiven : toGiven) = true;
         } else {
             return fail(std::string("unknown option '") + arg + "'");
         }
     }
-    if (options.capturePattern.empty()) {
-        if (fpsGiven || fromGiven || toGiven) return fail("--fps, --from and --to go with --capture");
+    if (options.capturePattern.empty() && !options.bench) {
+        if (fpsGiven || fromGiven || toGiven) return fail("--fps, --from and --to go with --capture or --bench");
         return parsed;
     }
-    if (options.screenshot) return fail("--screenshot and --capture cannot be combined");
-    if (endsWith(options.capturePattern, ".mp4")) return fail("--capture writes PNG sequences only so far");
-    if (!isFramePattern(options.capturePattern))
-        return fail("--capture needs a pattern with one frame number, such as frames/%05d.png");
-    if (!toGiven) return fail("--capture needs --to");
-    if (options.captureToMs <= options.captureFromMs) return fail("--to must come after --from");
+    if (options.screenshot) return fail("--screenshot cannot be combined with --capture or --bench");
+    if (options.bench && !options.capturePattern.empty()) return fail("--bench and --capture cannot be combined");
+    if (!options.capturePattern.empty()) {
+        if (endsWith(options.capturePattern, ".mp4")) return fail("--capture writes PNG sequences only so far");
+        if (!isFramePattern(options.capturePattern))
+            return fail("--capture needs a pattern with one frame number, such as frames/%05d.png");
+    }
+    if (toGiven && options.rangeToMs <= options.rangeFromMs) return fail("--to must come after --from");
     return parsed;
+}
+
+bool rendersOffline(const ProgramOptions& options) {
+    return options.screenshot || options.bench || !options.capturePattern.empty();
 }

@@ -15,9 +15,12 @@ struct ProgramOptions {
     uint32_t screenshotTimeMs = 0;
     std::string screenshotPath;
     std::string capturePattern;  // a PNG file name with one integer conversion (%05d); empty: no capture
+    bool bench = false;          // a headless timing run
+    // Frames of a capture or a bench run: fps frames a second of music time
+    // from rangeFromMs up to rangeToMs (exclusive; 0: the end of the song).
     uint32_t captureFps = 60;
-    uint32_t captureFromMs = 0;
-    uint32_t captureToMs = 0;    // exclusive end
+    uint32_t rangeFromMs = 0;
+    uint32_t rangeToMs = 0;
 };
 
 struct ParsedCommandLine {
@@ -26,6 +29,10 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv);
+
+// Whether the options render offline (screenshot, capture, bench): at chosen
+// music times, without the intro and without showing anything.
+bool rendersOffline(const ProgramOptions& options);
 
 // Whether the name holds exactly one integer conversion (%d, %5d, %05d) and
 // otherwise only %% escapes, so that it can be given to snprintf with one

@@ -3,11 +3,35 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+#include <new>
+
 #include "app/command_line.h"
 #include "app/startup.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "render/frame_stages.h"
+
+// Every C++ heap allocation is counted per thread, so that the bench run can
+// charge them to the frame stages (the other forms of new come here; the
+// default deletes free what malloc gave). Sanitizer builds keep their own
+// allocator, which pairs each new with its delete.
+#if !defined(__SANITIZE_ADDRESS__)
+void* operator new(std::size_t size) {
+    ++heapAllocationCount;
+    if (void* p = std::malloc(size != 0 ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    ++heapAllocationCount;
+    const std::size_t align = static_cast<std::size_t>(alignment);
+    // aligned_alloc wants a multiple of the alignment.
+    if (void* p = std::aligned_alloc(align, (size + align - 1) / align * align + (size == 0 ? align : 0))) return p;
+    throw std::bad_alloc();
+}
+#endif
 
 int main(int argc, char** argv) {
     const ParsedCommandLine parsed = parseCommandLine(argc, argv);
@@ -36,7 +60,7 @@ int main(int argc, char** argv) {
         demoArchiveSize = static_cast<uint32_t>(archiveFile.size());
     }
     // Offline rendering shows nothing on the screen.
-    const bool offline = options.screenshot || !options.capturePattern.empty();
+    const bool offline = rendersOffline(options);
     platform::displaySettings().windowed = options.windowed || offline;
     platform::displaySettings().offscreen = offline;
     return runProgram(options, platform::programPath(argv[0]));

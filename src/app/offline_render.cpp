@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "app/bench_run.h"
 #include "app/startup.h"
+#include "music/song_length.h"
 #include "platform/png_file.h"
 #include "render/device.h"
 
@@ -10,10 +12,6 @@ namespace {
 
 constexpr uint32_t kScreenWidth = 1024;
 constexpr uint32_t kScreenHeight = 768;
-
-void renderRunUp(uint32_t timeMs) {
-    for (uint32_t t : runUpTimes(timeMs)) renderFrameAt(t);
-}
 
 // The back buffer as presented, into a PNG file.
 bool writeBackBuffer(const std::string& path) {
@@ -36,11 +34,11 @@ std::string framePath(const std::string& pattern, uint32_t frame) {
     return path;
 }
 
-int capture(const ProgramOptions& options) {
-    const uint32_t count = captureFrameCount(options.captureFromMs, options.captureToMs, options.captureFps);
-    renderRunUp(options.captureFromMs);
+int capture(const ProgramOptions& options, const FrameRange& range) {
+    const uint32_t count = range.count;
+    renderRunUp(range.fromMs);
     for (uint32_t n = 0; n < count; ++n) {
-        renderFrameAt(captureFrameTime(options.captureFromMs, options.captureFps, n));
+        renderFrameAt(captureFrameTime(range.fromMs, range.fps, n));
         if (!writeBackBuffer(framePath(options.capturePattern, n))) return 1;
         std::fprintf(stderr, "\rcapture: frame %u of %u", n + 1, count);
     }
@@ -49,6 +47,10 @@ int capture(const ProgramOptions& options) {
 }
 
 }  // namespace
+
+void renderRunUp(uint32_t timeMs) {
+    for (uint32_t t : runUpTimes(timeMs)) renderFrameAt(t);
+}
 
 std::vector<uint32_t> runUpTimes(uint32_t timeMs) {
     std::vector<uint32_t> times;
@@ -69,9 +71,36 @@ uint32_t captureFrameTime(uint32_t fromMs, uint32_t fps, uint32_t frame) {
     return fromMs + static_cast<uint32_t>(static_cast<uint64_t>(frame) * 1000 / fps);
 }
 
-int renderOffline(const ProgramOptions& options) {
-    if (!options.screenshot) return capture(options);
-    renderRunUp(options.screenshotTimeMs);
-    renderFrameAt(options.screenshotTimeMs);
-    return writeBackBuffer(options.screenshotPath) ? 0 : 1;
+bool resolveFrameRange(const ProgramOptions& options, Song* song, FrameRange* range, std::string* error) {
+    range->fromMs = options.rangeFromMs;
+    range->toMs = options.rangeToMs;
+    range->fps = options.captureFps;
+    if (range->toMs == 0) {
+        if (song == nullptr) {
+            *error = "there is no music to take the length from; give --to";
+            return false;
+        }
+        range->toMs = SongSamplesToMs(MeasureSongLength(song));
+    }
+    range->count = captureFrameCount(range->fromMs, range->toMs, range->fps);
+    if (range->count == 0) {
+        *error = "no frame lies between --from and the end of the song";
+        return false;
+    }
+    return true;
+}
+
+int renderOffline(const ProgramOptions& options, Song* song) {
+    if (options.screenshot) {
+        renderRunUp(options.screenshotTimeMs);
+        renderFrameAt(options.screenshotTimeMs);
+        return writeBackBuffer(options.screenshotPath) ? 0 : 1;
+    }
+    FrameRange range{};
+    std::string error;
+    if (!resolveFrameRange(options, song, &range, &error)) {
+        std::fprintf(stderr, "ostrel: %s\n", error.c_str());
+        return 1;
+    }
+    return options.bench ? runBench(range, song) : capture(options, range);
 }

@@ -5,6 +5,8 @@
 
 #include "app/command_line.h"
 
+struct Song;
+
 // Frames rendered at chosen music times instead of the audio clock, read
 // back from the back buffer and written as PNG files. The same times give
 // the same pictures on every run.
@@ -23,6 +25,24 @@ std::vector<uint32_t> runUpTimes(uint32_t timeMs);
 uint32_t captureFrameCount(uint32_t fromMs, uint32_t toMs, uint32_t fps);
 uint32_t captureFrameTime(uint32_t fromMs, uint32_t fps, uint32_t frame);
 
-// The device and the archive are ready. Renders what the options ask for and
-// returns the exit code: 0, or 1 when a file cannot be written.
-int renderOffline(const ProgramOptions& options);
+// Renders the run-up frames before timeMs.
+void renderRunUp(uint32_t timeMs);
+
+// The frames of a capture or bench run.
+struct FrameRange {
+    uint32_t fromMs;
+    uint32_t toMs;  // exclusive
+    uint32_t fps;
+    uint32_t count;
+};
+
+// The range the options give; without an end it runs to the end of the song
+// once through (MeasureSongLength, which leaves the song to be started
+// again). False with the reason in *error when there is no song to measure
+// or no frame in the range.
+bool resolveFrameRange(const ProgramOptions& options, Song* song, FrameRange* range, std::string* error);
+
+// The device and the archive are ready; song is the music (may be null).
+// Renders what the options ask for and returns the exit code: 0, or 1 when a
+// file cannot be written or the range holds no frame.
+int renderOffline(const ProgramOptions& options, Song* song);

@@ -67,8 +67,9 @@ void shutdownGraphics() {
 }
 
 int runProgram(const ProgramOptions& options, const std::string& programPath) {
-    // Offline rendering draws at chosen times without intro and music.
-    const bool offline = options.screenshot || !options.capturePattern.empty();
+    // Offline rendering draws at chosen times without the intro; the music
+    // follows the frames instead of giving their times.
+    const bool offline = rendersOffline(options);
     platform::AllocConsole();
     if (!options.noIntro && !offline) runConsoleIntro(programPath);
     // An archive given on the command line replaces the built-in one.
@@ -76,7 +77,8 @@ int runProgram(const ProgramOptions& options, const std::string& programPath) {
     if (!initGraphics(platform::SW_SHOWNORMAL)) return 1;
     if (offline) {
         // Frames of an archive that did not load would show nothing.
-        const int code = LoadArchive(demoArchiveData, demoArchiveSize) ? renderOffline(options) : 1;
+        if (!options.screenshot) musicSong = CreateMusicPlayer();
+        const int code = LoadArchive(demoArchiveData, demoArchiveSize) ? renderOffline(options, musicSong) : 1;
         shutdownGraphics();
         return code;
     }

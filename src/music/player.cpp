@@ -32,8 +32,7 @@ void openDevice() {
 }
 }  // namespace
 
-bool StartSong(Song* song) {
-    if (song == nullptr || !HaveFileCallbacks()) return false;
+void RewindSong(Song* song) {
     ResetMixer();
     ResetVoices();
     song->globalVolume = song->defaultGlobalVolume;
@@ -47,6 +46,11 @@ bool StartSong(Song* song) {
     song->samplesLeftInTick = 0;
     SetBpm(song, song->defaultBpm);
     ResetChannels(song->channelCount);
+}
+
+bool StartSong(Song* song) {
+    if (song == nullptr || !HaveFileCallbacks()) return false;
+    RewindSong(song);
     currentSong = song;
     samplesMixed = 0;
     openDevice();

@@ -6,6 +6,9 @@ struct Song;
 // The music output and clock, pumped by the main loop: eight queued buffers
 // of 1,024 mono samples at 44,100 Hz.
 bool StartSong(Song* song);
+// Puts the song, the voices and the channels back at the start of the song,
+// as StartSong does, without touching the output.
+void RewindSong(Song* song);
 // Refills and queues every buffer the device is not holding.
 void PumpAudio();
 // Pumps once more and returns the music time in whole milliseconds: the

@@ -5,6 +5,7 @@
 #include "app/frame_clock.h"
 #include "archive/texture_section.h"
 #include "render/device.h"
+#include "render/frame_stages.h"
 #include "render/layer_table.h"
 #include "render/post_processing.h"
 #include "render/warp_grid.h"
@@ -40,6 +41,7 @@ void updateVideoClips() {
 // 4000 pi ms of frame time; the sine is taken in extended precision of the
 // exact frame time.
 void prepareWarpSlot(const LayerState& layer, int32_t slot, uint32_t t) {
+    FrameStageScope stage(FrameStage::kWarp);
     advanceWarpPhase(t + kWarpTimeLead, slot);
     const long double breath = (std::sin(static_cast<long double>(t) * 0.0005f) + 1.0L) * 0.5L;
     setWarpAmount(static_cast<float>(layer.warpAmount * breath), slot);
@@ -62,7 +64,10 @@ void drawLayer(LayerState& layer, uint32_t t) {
 // wrote alpha; a layer that is not visible leaves only its fade.
 void renderFrame() {
     const uint32_t t = frameTimeMs;
-    RunSequencer(t);
+    {
+        FrameStageScope stage(FrameStage::kSequencer);
+        RunSequencer(t);
+    }
     updateVideoClips();
 
     // The back buffer's depth buffer is not cleared: every layer draws its
@@ -82,5 +87,6 @@ void renderFrame() {
             drawFade();
         }
     }
+    FrameStageScope stage(FrameStage::kPresent);
     device->Present(nullptr, nullptr, nullptr, nullptr);
 }

@@ -1,6 +1,6 @@
 #include "scene/scene.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "archive/model_section.h"
 #include "scene/controller.h"
@@ -61,9 +61,12 @@ void RunModelControllers(Model& model, const Timeline& timeline) {
         if (LookupChannel(timeline, length, entry.channelA, entry.channelB, &entry.localTime, &rate))
             running[count++] = &entry;
     }
-    std::stable_sort(running, running + count, [](const ControllerEntry* a, const ControllerEntry* b) {
-        return static_cast<int32_t>(a->type) < static_cast<int32_t>(b->type);
-    });
+    // In type order, entries of one type in slot order. An insertion sort:
+    // std::stable_sort takes a temporary buffer from the heap on every call,
+    // and nothing is allocated per frame in the animation.
+    auto typeOf = [&](uint32_t i) { return static_cast<int32_t>(running[i]->type); };
+    for (uint32_t i = 1; i < count; ++i)
+        for (uint32_t j = i; j > 0 && typeOf(j - 1) > typeOf(j); --j) std::swap(running[j - 1], running[j]);
     for (uint32_t i = 0; i < count; ++i) running[i]->controller->Apply(running[i]->localTime, model);
 }
 

@@ -6,6 +6,7 @@
 #include <bit>
 
 #include "render/device.h"
+#include "render/frame_stages.h"
 #include "render/layer_table.h"
 #include "render/post_processing.h"
 #include "render/shader_set.h"
@@ -169,10 +170,13 @@ void DrawLayerScene(Scene& scene, uint32_t sceneTime, Camera& camera) {
 
 void DrawScene(Scene& scene, uint32_t time, Camera& camera, uint8_t shadowFlag, uint32_t width, uint32_t height) {
     clearTargetDepthStencil();
-    UpdateScene(scene, time);
-    renderWidth = width;
-    renderHeight = height;
-    camera.UpdateCamera(time);
+    {
+        FrameStageScope stage(FrameStage::kSceneUpdate);
+        UpdateScene(scene, time);
+        renderWidth = width;
+        renderHeight = height;
+        camera.UpdateCamera(time);
+    }
     currentCamera = &camera;
     currentScene = &scene;
     camera.ApplyViewProjection();
@@ -191,7 +195,10 @@ void RenderLightingPasses(uint8_t shadowFlag) {
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
     for (uint32_t i = 0; i < currentScene->lightCount; ++i) {
         SceneLight& entry = currentScene->lights[i];
-        UpdateSceneLight(entry);
+        {
+            FrameStageScope stage(FrameStage::kSceneUpdate);
+            UpdateSceneLight(entry);
+        }
         currentLight = &entry.light;
         if (entry.isAmbient)
             ambientPass(entry.light);

@@ -27,9 +27,25 @@ TEST(CommandLine, CaptureTakesAPatternRateAndRange) {
     ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.options.capturePattern, "out/f%05d.png");
     EXPECT_EQ(parsed.options.captureFps, 25u);
-    EXPECT_EQ(parsed.options.captureFromMs, 1000u);
-    EXPECT_EQ(parsed.options.captureToMs, 3000u);
+    EXPECT_EQ(parsed.options.rangeFromMs, 1000u);
+    EXPECT_EQ(parsed.options.rangeToMs, 3000u);
     EXPECT_EQ(parse({"--capture", "a%d.png", "--to", "10"}).options.captureFps, 60u);
+}
+
+// Without --to a capture or a bench run goes to the end of the song (0).
+TEST(CommandLine, CaptureAndBenchDefaultToTheWholeSong) {
+    const ParsedCommandLine capture = parse({"--capture", "f%05d.png"});
+    ASSERT_EQ(capture.error, "");
+    EXPECT_EQ(capture.options.rangeFromMs, 0u);
+    EXPECT_EQ(capture.options.rangeToMs, 0u);
+    const ParsedCommandLine bench = parse({"--bench", "--from", "2000", "--fps", "30"});
+    ASSERT_EQ(bench.error, "");
+    EXPECT_TRUE(bench.options.bench);
+    EXPECT_TRUE(rendersOffline(bench.options));
+    EXPECT_EQ(bench.options.rangeFromMs, 2000u);
+    EXPECT_EQ(bench.options.rangeToMs, 0u);
+    EXPECT_EQ(bench.options.captureFps, 30u);
+    EXPECT_FALSE(rendersOffline(parse({"--windowed"}).options));
 }
 
 struct BadCommandLine {
@@ -50,14 +66,18 @@ INSTANTIATE_TEST_SUITE_P(
                        "--screenshot needs a time in milliseconds and a file name"},
         BadCommandLine{{"--capture", "f%05d.png", "--fps", "0", "--to", "9"}, "--fps needs a frame rate from 1 to 1000"},
         BadCommandLine{{"--capture", "f%05d.png", "--from", "1x"}, "--from needs a time in milliseconds"},
-        BadCommandLine{{"--fps", "30"}, "--fps, --from and --to go with --capture"},
+        BadCommandLine{{"--fps", "30"}, "--fps, --from and --to go with --capture or --bench"},
+        BadCommandLine{{"--to", "30"}, "--fps, --from and --to go with --capture or --bench"},
         BadCommandLine{{"--capture", "f%05d.png", "--from", "500", "--to", "500"}, "--to must come after --from"},
-        BadCommandLine{{"--capture", "f%05d.png"}, "--capture needs --to"},
+        BadCommandLine{{"--bench", "--from", "900", "--to", "100"}, "--to must come after --from"},
+        BadCommandLine{{"--bench", "--capture", "f%05d.png"}, "--bench and --capture cannot be combined"},
+        BadCommandLine{{"--screenshot", "5", "a.png", "--bench"},
+                       "--screenshot cannot be combined with --capture or --bench"},
         BadCommandLine{{"--capture", "film.mp4", "--to", "9"}, "--capture writes PNG sequences only so far"},
         BadCommandLine{{"--capture", "frame.png", "--to", "9"},
                        "--capture needs a pattern with one frame number, such as frames/%05d.png"},
         BadCommandLine{{"--screenshot", "5", "a.png", "--capture", "f%d.png", "--to", "9"},
-                       "--screenshot and --capture cannot be combined"}));
+                       "--screenshot cannot be combined with --capture or --bench"}));
 
 struct PatternCase {
     const char* pattern;

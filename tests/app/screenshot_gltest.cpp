@@ -10,6 +10,9 @@
 
 #include "archive_spec.h"
 #include "byte_writer.h"
+#include "music/music_fixture.h"
+#include "music/song_length.h"
+#include "platform/files.h"
 #include "scene/track.h"
 #include "support/run_process.h"
 
@@ -131,6 +134,33 @@ TEST_F(Screenshot, CaptureWritesOneNumberedPngPerFrameOfTheRange) {
     EXPECT_EQ(before.at(600, 600), (Rgb{0, 0, 0}));
     EXPECT_NEAR(after.at(600, 600).b, 128, 2);
     EXPECT_EQ(readPng(third).width, 0u);  // not written
+}
+
+// The program's own song, once through, in milliseconds.
+uint32_t builtInSongMs() {
+    std::vector<uint8_t> module;
+    std::string error;
+    if (!platform::readWholeFile(std::string(OSTREL_GEN_DIR) + "/module.xm", &module, &error)) return 0;
+    const SongPtr song = loadSong(module);
+    return song != nullptr ? SongSamplesToMs(MeasureSongLength(song.get())) : 0;
+}
+
+// Without --to the capture ends with the song: at 10 fps from 250 ms before
+// its end, frames at end - 250, - 150 and - 50.
+TEST_F(Screenshot, CaptureWithoutAnEndRunsToTheEndOfTheSong) {
+    const uint32_t end = builtInSongMs();
+    ASSERT_GT(end, 250u);
+    const std::string pattern = base + "tail%d.png";
+    const std::vector<std::string> frames = {file("tail0.png"), file("tail1.png"), file("tail2.png"),
+                                             file("tail3.png")};
+    const ProcessResult r = run({"--capture", pattern, "--fps", "10", "--from", std::to_string(end - 250)});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (int n = 0; n < 3; ++n) EXPECT_EQ(readPng(frames[n]).width, 1024u) << n;
+    EXPECT_EQ(readPng(frames[3]).width, 0u);  // past the end
+
+    const ProcessResult past = run({"--capture", pattern, "--from", std::to_string(end)});
+    EXPECT_EQ(past.exitCode, 1);
+    EXPECT_NE(past.err.find("no frame lies between --from and the end of the song"), std::string::npos) << past.err;
 }
 
 TEST_F(Screenshot, UnwritableFileIsReported) {

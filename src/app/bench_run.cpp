@@ -1,0 +1,180 @@
+#include "app/bench_run.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "app/offline_music.h"
+#include "app/offline_render.h"
+#include "app/startup.h"
+#include "platform/gpu_wait.h"
+#include "render/frame_stages.h"
+#include "render/layer_table.h"
+#include "scene/scene.h"
+
+namespace {
+
+constexpr double kNsPerMs = 1e6;
+// Frames that allocated, listed by number.
+constexpr uint32_t kListedFrames = 8;
+
+// The engine's own CPU work, held against the 10 % target.
+constexpr FrameStage kEngineStages[] = {FrameStage::kSequencer, FrameStage::kSceneUpdate, FrameStage::kWarp};
+// The stages whose allocations count against the zero-per-frame target:
+// the sequencer, the animation and the drawing.
+constexpr FrameStage kNoAllocationStages[] = {FrameStage::kSequencer, FrameStage::kSceneUpdate, FrameStage::kWarp,
+                                              FrameStage::kSubmission, FrameStage::kPresent};
+
+struct StageSummary {
+    uint64_t nanoseconds = 0;
+    uint64_t maxNanoseconds = 0;
+    uint64_t allocations = 0;
+    uint64_t maxAllocations = 0;
+};
+
+struct GroupSummary {
+    uint32_t frames = 0;
+    uint64_t nanoseconds = 0;
+    uint64_t maxNanoseconds = 0;
+};
+
+struct BenchSummary {
+    uint32_t frames = 0;
+    StageSummary stages[kFrameStageCount];
+    StageSummary whole;                       // every stage of the frame together
+    StageSummary engine;                      // kEngineStages
+    StageSummary counted;                     // kNoAllocationStages
+    uint32_t framesWithAllocations = 0;       // in kNoAllocationStages
+    uint32_t allocatingFrames[kListedFrames];  // the first of them
+    std::map<int, GroupSummary> groups;       // by the scene on top; -1: none
+};
+
+void add(StageSummary& summary, uint64_t nanoseconds, uint64_t allocations) {
+    summary.nanoseconds += nanoseconds;
+    summary.maxNanoseconds = std::max(summary.maxNanoseconds, nanoseconds);
+    summary.allocations += allocations;
+    summary.maxAllocations = std::max(summary.maxAllocations, allocations);
+}
+
+template <size_t N>
+void addStages(StageSummary& summary, const FrameStageTotals& frame, const FrameStage (&stages)[N]) {
+    uint64_t nanoseconds = 0, allocations = 0;
+    for (FrameStage stage : stages) {
+        nanoseconds += frame.nanoseconds[static_cast<int>(stage)];
+        allocations += frame.allocations[static_cast<int>(stage)];
+    }
+    add(summary, nanoseconds, allocations);
+}
+
+// The scene of the topmost visible layer, as an index into the scene table;
+// -1 when no layer shows a scene.
+int sceneOnTop() {
+    for (int i = kLayerCount - 1; i >= 0; --i) {
+        const LayerState& layer = layerTable[i];
+        if (layer.visible != 0 && layer.scene != nullptr) return static_cast<int>(layer.scene - sceneTable.scenes);
+    }
+    return -1;
+}
+
+void addFrame(BenchSummary& summary, const FrameStageTotals& frame, int group) {
+    ++summary.frames;
+    uint64_t nanoseconds = 0, allocations = 0;
+    for (int s = 0; s < kFrameStageCount; ++s) {
+        add(summary.stages[s], frame.nanoseconds[s], frame.allocations[s]);
+        nanoseconds += frame.nanoseconds[s];
+        allocations += frame.allocations[s];
+    }
+    add(summary.whole, nanoseconds, allocations);
+    addStages(summary.engine, frame, kEngineStages);
+    const uint64_t before = summary.counted.allocations;
+    addStages(summary.counted, frame, kNoAllocationStages);
+    if (summary.counted.allocations != before) {
+        if (summary.framesWithAllocations < kListedFrames)
+            summary.allocatingFrames[summary.framesWithAllocations] = summary.frames - 1;
+        ++summary.framesWithAllocations;
+    }
+    GroupSummary& g = summary.groups[group];
+    ++g.frames;
+    g.nanoseconds += nanoseconds;
+    g.maxNanoseconds = std::max(g.maxNanoseconds, nanoseconds);
+}
+
+void printStageRow(const char* name, const StageSummary& s, uint32_t frames, uint64_t wholeNs) {
+    std::printf("%-20s %9.3f %9.3f %7.1f %% %12llu %12.2f %10llu\n", name, s.nanoseconds / kNsPerMs / frames,
+                s.maxNanoseconds / kNsPerMs, wholeNs != 0 ? 100.0 * s.nanoseconds / wholeNs : 0.0,
+                static_cast<unsigned long long>(s.allocations), static_cast<double>(s.allocations) / frames,
+                static_cast<unsigned long long>(s.maxAllocations));
+}
+
+void printSummary(const BenchSummary& summary, const FrameRange& range) {
+    const uint32_t frames = std::max(summary.frames, 1u);
+    const uint64_t wholeNs = summary.whole.nanoseconds;
+    std::printf("bench: 1024 x 768, %u .. %u ms at %u fps, %u frames\n\n", range.fromMs, range.toMs, range.fps,
+                summary.frames);
+    std::printf("%-20s %9s %9s %9s %12s %12s %10s\n", "stage", "ms/frame", "max ms", "share", "allocations",
+                "allocs/frame", "max/frame");
+    for (int s = 0; s < kFrameStageCount; ++s)
+        printStageRow(frameStageName(static_cast<FrameStage>(s)), summary.stages[s], frames, wholeNs);
+    printStageRow("whole frame", summary.whole, frames, wholeNs);
+
+    std::printf("\n%-20s %9s %9s %9s %9s\n", "on top", "frames", "ms/frame", "max ms", "fps");
+    for (const auto& [scene, g] : summary.groups) {
+        char name[32];
+        if (scene < 0)
+            std::snprintf(name, sizeof name, "no scene");
+        else
+            std::snprintf(name, sizeof name, "scene %d", scene);
+        const double ms = g.nanoseconds / kNsPerMs / g.frames;
+        std::printf("%-20s %9u %9.3f %9.3f %9.1f\n", name, g.frames, ms, g.maxNanoseconds / kNsPerMs,
+                    ms > 0 ? 1000.0 / ms : 0.0);
+    }
+
+    const double engineShare = wholeNs != 0 ? 100.0 * summary.engine.nanoseconds / wholeNs : 0.0;
+    const uint64_t submissionNs = summary.stages[static_cast<int>(FrameStage::kSubmission)].nanoseconds;
+    const double withSubmission =
+        wholeNs != 0 ? 100.0 * (summary.engine.nanoseconds + submissionNs) / wholeNs : 0.0;
+    std::printf("\nengine CPU work (sequencer, scene update, warp coordinates): %.1f %% of the frame time "
+                "(target: at most 10 %%) %s\n",
+                engineShare, engineShare <= 10.0 ? "met" : "NOT MET");
+    std::printf("with the draw submission (the GL layer's CPU work included): %.1f %% of the frame time\n",
+                withSubmission);
+    std::printf("heap allocations per frame in the sequencer, animation and drawing: %.2f on average, at most "
+                "%llu, in %u of %u frames (target: 0) %s\n",
+                static_cast<double>(summary.counted.allocations) / frames,
+                static_cast<unsigned long long>(summary.counted.maxAllocations), summary.framesWithAllocations,
+                summary.frames, summary.counted.allocations == 0 ? "met" : "NOT MET");
+    if (summary.framesWithAllocations == 0) return;
+    std::printf("frames that allocated:");
+    for (uint32_t i = 0; i < std::min(summary.framesWithAllocations, kListedFrames); ++i)
+        std::printf(" %u", summary.allocatingFrames[i]);
+    std::printf(summary.framesWithAllocations > kListedFrames ? " ...\n" : "\n");
+}
+
+}  // namespace
+
+int runBench(const FrameRange& range, Song* song) {
+    renderRunUp(range.fromMs);
+    const bool music = startOfflineMusic(song, range.fromMs);
+    BenchSummary summary;
+    for (uint32_t n = 0; n < range.count; ++n) {
+        FrameStageTotals frame{};
+        frameStageTotals = &frame;
+        {
+            FrameStageScope stage(FrameStage::kSubmission);
+            renderFrameAt(captureFrameTime(range.fromMs, range.fps, n));
+        }
+        {
+            FrameStageScope stage(FrameStage::kGpuWait);
+            platform::waitForGpu();
+        }
+        if (music) {
+            FrameStageScope stage(FrameStage::kMusic);
+            const uint64_t samples = samplesBeforeFrame(n + 1, range.fps) - samplesBeforeFrame(n, range.fps);
+            mixOfflineMusic(static_cast<uint32_t>(samples), nullptr);
+        }
+        frameStageTotals = nullptr;
+        addFrame(summary, frame, sceneOnTop());
+    }
+    printSummary(summary, range);
+    return 0;
+}

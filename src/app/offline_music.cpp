@@ -1,0 +1,33 @@
+#include "app/offline_music.h"
+
+#include <algorithm>
+
+#include "music/mixer.h"
+#include "music/player.h"
+#include "platform/wave_out.h"
+
+bool startOfflineMusic(Song* song, uint32_t fromMs) {
+    SetAudioDevice(platform::WAVE_ON_DEMAND);
+    if (!StartSong(song)) return false;
+    uint64_t skip = static_cast<uint64_t>(fromMs) * kMixRate / 1000;
+    while (skip > 0) {
+        const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(skip, kBlockSamples));
+        mixOfflineMusic(n, nullptr);
+        skip -= n;
+    }
+    return true;
+}
+
+// The device holds eight queued blocks; refilling first keeps every request
+// of up to that many samples served from the song.
+void mixOfflineMusic(uint32_t sampleCount, int16_t* destination) {
+    while (sampleCount > 0) {
+        const uint32_t n = std::min<uint32_t>(sampleCount, kBlockSamples);
+        PumpAudio();
+        ConsumeAudio(n, destination);
+        if (destination != nullptr) destination += n;
+        sampleCount -= n;
+    }
+}
+
+uint64_t samplesBeforeFrame(uint32_t frame, uint32_t fps) { return static_cast<uint64_t>(frame) * kMixRate / fps; }

@@ -1,0 +1,66 @@
+// ostrel --bench, run as users run it, on the sample archive: two scenes on
+// two layers with every effect on.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "archive_spec.h"
+#include "byte_writer.h"
+#include "render/frame_stages.h"
+#include "support/run_process.h"
+#include "support/sample_archive.h"
+
+namespace {
+
+class Bench : public testing::Test {
+protected:
+    ~Bench() override { std::remove(archivePath.c_str()); }
+
+    ProcessResult run(std::vector<std::string> args) {
+        EXPECT_TRUE(writeFile(archivePath, writeArchive(sampleArchive(true))));
+        args.insert(args.begin(), {OSTREL_PROGRAM, "--archive", archivePath, "--bench"});
+        return runProcess(args);
+    }
+
+    const std::string archivePath = testing::TempDir() + "ostrel-bench-" +
+                                    testing::UnitTest::GetInstance()->current_test_info()->name() + ".bin";
+};
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The frame count of a row of the scene table ("scene 1", "no scene"); -1
+// when there is no such row.
+int framesOnTop(const std::string& out, const std::string& name) {
+    const size_t at = out.find("\n" + name + " ");
+    if (at == std::string::npos) return -1;
+    int frames = -1;
+    std::sscanf(out.c_str() + at + 1 + name.size(), "%d", &frames);
+    return frames;
+}
+
+TEST_F(Bench, PrintsEveryStageAndTheSceneOnTop) {
+    const ProcessResult r = run({"--fps", "20", "--from", "50", "--to", "350"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(has(r.out, "50 .. 350 ms at 20 fps, 6 frames")) << r.out;
+    for (int s = 0; s < kFrameStageCount; ++s)
+        EXPECT_TRUE(has(r.out, std::string("\n") + frameStageName(static_cast<FrameStage>(s)) + " ")) << s;
+    EXPECT_TRUE(has(r.out, "\nwhole frame "));
+    // Layer 1 shows scene 1 over layer 0's scene 0 after 0 ms, up to 6 s.
+    EXPECT_EQ(framesOnTop(r.out, "scene 1"), 6) << r.out;
+    EXPECT_EQ(framesOnTop(r.out, "scene 0"), -1);
+    EXPECT_EQ(framesOnTop(r.out, "no scene"), -1);
+    EXPECT_TRUE(has(r.out, "engine CPU work (sequencer, scene update, warp coordinates): "));
+    EXPECT_TRUE(has(r.out, "heap allocations per frame in the sequencer, animation and drawing: "));
+}
+
+// After 6 s only layer 0 is visible; the frames before are run up untimed.
+TEST_F(Bench, GroupsFramesByTheSceneOnTop) {
+    const ProcessResult r = run({"--fps", "10", "--from", "5950", "--to", "6250"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(has(r.out, "5950 .. 6250 ms at 10 fps, 3 frames")) << r.out;
+    EXPECT_EQ(framesOnTop(r.out, "scene 1"), 1) << r.out;
+    EXPECT_EQ(framesOnTop(r.out, "scene 0"), 2) << r.out;
+}
+
+}  // namespace
