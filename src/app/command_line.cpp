@@ -45,7 +45,8 @@ const char* usageText() {
            "  --windowed             in a resizable window instead of full screen\n"
            "  --no-intro             skip the console boot intro\n"
            "  --screenshot MS FILE   write the frame at music time MS as a PNG\n"
-           "  --capture PATTERN      render frames offline to PNG files named by PATTERN (%05d)\n"
+           "  --capture FILE         render offline, frame by frame, to FILE: .mp4 (H.264 + AAC)\n"
+           "                         or PNG files named by a pattern with a frame number (%05d)\n"
            "  --fps N                capture frame rate (default 60)\n"
            "  --from MS, --to MS     time range for --capture / --bench (default: the whole song, once through)\n"
            "  --bench                headless timing run: per-stage frame statistics on standard output\n"
@@ -114,11 +115,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     }
     if (options.screenshot) return fail("--screenshot cannot be combined with --capture or --bench");
     if (options.bench && !options.capturePattern.empty()) return fail("--bench and --capture cannot be combined");
-    if (!options.capturePattern.empty()) {
-        if (endsWith(options.capturePattern, ".mp4")) return fail("--capture writes PNG sequences only so far");
-        if (!isFramePattern(options.capturePattern))
-            return fail("--capture needs a pattern with one frame number, such as frames/%05d.png");
-    }
+    if (!options.capturePattern.empty() && !capturesFilm(options) && !isFramePattern(options.capturePattern))
+        return fail("--capture needs a film (.mp4) or a pattern with one frame number, such as frames/%05d.png");
     if (toGiven && options.rangeToMs <= options.rangeFromMs) return fail("--to must come after --from");
     return parsed;
 }
@@ -126,3 +124,5 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
 bool rendersOffline(const ProgramOptions& options) {
     return options.screenshot || options.bench || !options.capturePattern.empty();
 }
+
+bool capturesFilm(const ProgramOptions& options) { return endsWith(options.capturePattern, ".mp4"); }

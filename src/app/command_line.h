@@ -14,7 +14,9 @@ struct ProgramOptions {
     bool screenshot = false;
     uint32_t screenshotTimeMs = 0;
     std::string screenshotPath;
-    std::string capturePattern;  // a PNG file name with one integer conversion (%05d); empty: no capture
+    // An .mp4 film, or PNG file names with one integer conversion (%05d);
+    // empty: no capture.
+    std::string capturePattern;
     bool bench = false;          // a headless timing run
     // Frames of a capture or a bench run: fps frames a second of music time
     // from rangeFromMs up to rangeToMs (exclusive; 0: the end of the song).
@@ -33,6 +35,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv);
 // Whether the options render offline (screenshot, capture, bench): at chosen
 // music times, without the intro and without showing anything.
 bool rendersOffline(const ProgramOptions& options);
+
+// Whether the capture is a film (.mp4) rather than single pictures.
+bool capturesFilm(const ProgramOptions& options);
 
 // Whether the name holds exactly one integer conversion (%d, %5d, %05d) and
 // otherwise only %% escapes, so that it can be given to snprintf with one

@@ -3,8 +3,11 @@
 #include <cstdio>
 
 #include "app/bench_run.h"
+#include "app/offline_music.h"
 #include "app/startup.h"
+#include "music/mixer.h"
 #include "music/song_length.h"
+#include "platform/mp4_writer.h"
 #include "platform/png_file.h"
 #include "render/device.h"
 
@@ -13,18 +16,43 @@ namespace {
 constexpr uint32_t kScreenWidth = 1024;
 constexpr uint32_t kScreenHeight = 768;
 
+// The back buffer as presented, locked for reading while this lives: rows of
+// B, G, R, X bytes, top row first.
+class BackBufferPixels {
+public:
+    BackBufferPixels()
+        : readable_(platform::SUCCEEDED(mainRenderTarget->LockRect(&locked_, nullptr, platform::D3DLOCK_READONLY))) {}
+    ~BackBufferPixels() {
+        if (readable_) mainRenderTarget->UnlockRect();
+    }
+    BackBufferPixels(const BackBufferPixels&) = delete;
+    BackBufferPixels& operator=(const BackBufferPixels&) = delete;
+
+    bool readable() const { return readable_; }
+    const uint8_t* pixels() const { return static_cast<const uint8_t*>(locked_.pBits); }
+    int32_t pitch() const { return locked_.Pitch; }
+
+private:
+    platform::D3DLOCKED_RECT locked_{};
+    bool readable_;
+};
+
+constexpr const char* kUnreadable = "the back buffer cannot be read";
+
+int cannotWrite(const std::string& path, const std::string& error) {
+    std::fprintf(stderr, "\nostrel: cannot write '%s': %s\n", path.c_str(), error.c_str());
+    return 1;
+}
+
 // The back buffer as presented, into a PNG file.
 bool writeBackBuffer(const std::string& path) {
-    platform::D3DLOCKED_RECT locked{};
-    std::string error = "the back buffer cannot be read";
-    bool written = false;
-    if (platform::SUCCEEDED(mainRenderTarget->LockRect(&locked, nullptr, platform::D3DLOCK_READONLY))) {
-        written = platform::writePngFile(path, kScreenWidth, kScreenHeight, static_cast<const uint8_t*>(locked.pBits),
-                                         locked.Pitch, &error);
-        mainRenderTarget->UnlockRect();
-    }
-    if (!written) std::fprintf(stderr, "ostrel: cannot write '%s': %s\n", path.c_str(), error.c_str());
-    return written;
+    const BackBufferPixels frame;
+    std::string error = kUnreadable;
+    if (frame.readable() &&
+        platform::writePngFile(path, kScreenWidth, kScreenHeight, frame.pixels(), frame.pitch(), &error))
+        return true;
+    cannotWrite(path, error);
+    return false;
 }
 
 std::string framePath(const std::string& pattern, uint32_t frame) {
@@ -34,16 +62,47 @@ std::string framePath(const std::string& pattern, uint32_t frame) {
     return path;
 }
 
-int capture(const ProgramOptions& options, const FrameRange& range) {
-    const uint32_t count = range.count;
+// A bar of the frames done on standard error, rewritten in place.
+void showProgress(uint32_t done, uint32_t count) {
+    static constexpr char kBar[] = "########################################";
+    constexpr int kBarWidth = sizeof kBar - 1;
+    const int filled = static_cast<int>(static_cast<uint64_t>(done) * kBarWidth / count);
+    std::fprintf(stderr, "\rcapture [%.*s%*s] %3u %%  frame %u of %u", filled, kBar, kBarWidth - filled, "",
+                 static_cast<uint32_t>(static_cast<uint64_t>(done) * 100 / count), done, count);
+    if (done == count) std::fputc('\n', stderr);
+}
+
+int capturePictures(const std::string& pattern, const FrameRange& range) {
     renderRunUp(range.fromMs);
-    for (uint32_t n = 0; n < count; ++n) {
+    for (uint32_t n = 0; n < range.count; ++n) {
         renderFrameAt(captureFrameTime(range.fromMs, range.fps, n));
-        if (!writeBackBuffer(framePath(options.capturePattern, n))) return 1;
-        std::fprintf(stderr, "\rcapture: frame %u of %u", n + 1, count);
+        if (!writeBackBuffer(framePath(pattern, n))) return 1;
+        showProgress(n + 1, range.count);
     }
-    std::fputc('\n', stderr);
     return 0;
+}
+
+// Each frame's picture with the music of its time span (silence without a
+// song).
+int captureFilm(const std::string& path, const FrameRange& range, Song* song) {
+    platform::Mp4Writer film;
+    std::string error;
+    if (!film.open(path, kScreenWidth, kScreenHeight, range.fps, kMixRate, &error)) return cannotWrite(path, error);
+    renderRunUp(range.fromMs);
+    const bool music = startOfflineMusic(song, range.fromMs);
+    std::vector<int16_t> samples;
+    for (uint32_t n = 0; n < range.count; ++n) {
+        renderFrameAt(captureFrameTime(range.fromMs, range.fps, n));
+        samples.assign(samplesBeforeFrame(n + 1, range.fps) - samplesBeforeFrame(n, range.fps), 0);
+        if (music) mixOfflineMusic(static_cast<uint32_t>(samples.size()), samples.data());
+        const BackBufferPixels frame;
+        if (!frame.readable()) return cannotWrite(path, kUnreadable);
+        if (!film.addPicture(frame.pixels(), frame.pitch(), &error) ||
+            !film.addSamples(samples.data(), static_cast<uint32_t>(samples.size()), &error))
+            return cannotWrite(path, error);
+        showProgress(n + 1, range.count);
+    }
+    return film.finish(&error) ? 0 : cannotWrite(path, error);
 }
 
 }  // namespace
@@ -102,5 +161,7 @@ int renderOffline(const ProgramOptions& options, Song* song) {
         std::fprintf(stderr, "ostrel: %s\n", error.c_str());
         return 1;
     }
-    return options.bench ? runBench(range, song) : capture(options, range);
+    if (options.bench) return runBench(range, song);
+    return capturesFilm(options) ? captureFilm(options.capturePattern, range, song)
+                                 : capturePictures(options.capturePattern, range);
 }

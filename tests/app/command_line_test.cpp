@@ -36,6 +36,10 @@ TEST(CommandLine, CaptureTakesAPatternRateAndRange) {
 TEST(CommandLine, CaptureAndBenchDefaultToTheWholeSong) {
     const ParsedCommandLine capture = parse({"--capture", "f%05d.png"});
     ASSERT_EQ(capture.error, "");
+    EXPECT_FALSE(capturesFilm(capture.options));
+    const ParsedCommandLine film = parse({"--capture", "out/demo.mp4"});
+    ASSERT_EQ(film.error, "");
+    EXPECT_TRUE(capturesFilm(film.options));
     EXPECT_EQ(capture.options.rangeFromMs, 0u);
     EXPECT_EQ(capture.options.rangeToMs, 0u);
     const ParsedCommandLine bench = parse({"--bench", "--from", "2000", "--fps", "30"});
@@ -73,9 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{{"--bench", "--capture", "f%05d.png"}, "--bench and --capture cannot be combined"},
         BadCommandLine{{"--screenshot", "5", "a.png", "--bench"},
                        "--screenshot cannot be combined with --capture or --bench"},
-        BadCommandLine{{"--capture", "film.mp4", "--to", "9"}, "--capture writes PNG sequences only so far"},
         BadCommandLine{{"--capture", "frame.png", "--to", "9"},
-                       "--capture needs a pattern with one frame number, such as frames/%05d.png"},
+                       "--capture needs a film (.mp4) or a pattern with one frame number, such as frames/%05d.png"},
+        BadCommandLine{{"--capture", "film.mp4.png", "--to", "9"},
+                       "--capture needs a film (.mp4) or a pattern with one frame number, such as frames/%05d.png"},
         BadCommandLine{{"--screenshot", "5", "a.png", "--capture", "f%d.png", "--to", "9"},
                        "--screenshot cannot be combined with --capture or --bench"}));
 

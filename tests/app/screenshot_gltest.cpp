@@ -3,17 +3,22 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "archive_spec.h"
 #include "byte_writer.h"
+#include "app/offline_music.h"
+#include "music/music_data.h"
 #include "music/music_fixture.h"
 #include "music/song_length.h"
 #include "platform/files.h"
 #include "scene/track.h"
+#include "support/film_reader.h"
 #include "support/run_process.h"
 
 namespace {
@@ -161,6 +166,69 @@ TEST_F(Screenshot, CaptureWithoutAnEndRunsToTheEndOfTheSong) {
     const ProcessResult past = run({"--capture", pattern, "--from", std::to_string(end)});
     EXPECT_EQ(past.exitCode, 1);
     EXPECT_NE(past.err.find("no frame lies between --from and the end of the song"), std::string::npos) << past.err;
+}
+
+// The largest magnitude of count samples of the program's music from fromMs
+// on, 1 = full scale. The player keeps the song it plays.
+float builtInMusicPeak(uint32_t fromMs, uint32_t count) {
+    Song* song = CreateMusicPlayer();
+    if (!startOfflineMusic(song, fromMs)) return 0;
+    std::vector<int16_t> samples(count);
+    mixOfflineMusic(count, samples.data());
+    int peak = 0;
+    for (int16_t s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    return static_cast<float>(peak) / 32768.0f;
+}
+
+bool near(uint32_t rgb, Rgb expected, int tolerance) {
+    const int r = static_cast<int>(rgb >> 16), g = static_cast<int>(rgb >> 8 & 0xFF), b = static_cast<int>(rgb & 0xFF);
+    return std::abs(r - expected.r) <= tolerance && std::abs(g - expected.g) <= tolerance &&
+           std::abs(b - expected.b) <= tolerance;
+}
+
+// A film of 1900 .. 2400 ms at 10 fps: five pictures, the first before the
+// blue fade (orange rectangle on black), the last under it, and the music of
+// those 500 ms beside them.
+TEST_F(Screenshot, CaptureToAnMp4FileWritesH264PicturesAndAacSound) {
+    const std::string path = file("film.mp4");
+    const ProcessResult r = run({"--capture", path, "--fps", "10", "--from", "1900", "--to", "2400"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("frame 5 of 5"), std::string::npos) << r.err;
+    const FilmContents film = readFilm(path);
+    ASSERT_TRUE(film.opened);
+    EXPECT_EQ(film.videoCodec, "h264");
+    EXPECT_EQ(film.width, 1024);
+    EXPECT_EQ(film.height, 768);
+    EXPECT_EQ(film.colourSpace, "bt709");
+    EXPECT_EQ(film.colourPrimaries, "bt709");
+    EXPECT_EQ(film.colourTransfer, "bt709");
+    EXPECT_EQ(film.colourRange, "tv");
+    ASSERT_EQ(film.pictures.size(), 5u);
+    constexpr int kTolerance = 8;
+    EXPECT_TRUE(near(film.rgbAt(0, 200, 100), Rgb{255, 128, 0}, kTolerance)) << std::hex << film.rgbAt(0, 200, 100);
+    EXPECT_TRUE(near(film.rgbAt(0, 600, 600), Rgb{0, 0, 0}, kTolerance)) << std::hex << film.rgbAt(0, 600, 600);
+    EXPECT_TRUE(near(film.rgbAt(4, 200, 100), Rgb{128, 64, 128}, kTolerance)) << std::hex << film.rgbAt(4, 200, 100);
+    EXPECT_TRUE(near(film.rgbAt(4, 600, 600), Rgb{0, 0, 128}, kTolerance)) << std::hex << film.rgbAt(4, 600, 600);
+
+    ASSERT_TRUE(film.hasAudio);
+    EXPECT_EQ(film.audioCodec, "aac");
+    EXPECT_EQ(film.sampleRate, 44100);
+    EXPECT_EQ(film.channels, 1);
+    // 500 ms of samples, and what the encoder adds at the ends (at most two frames).
+    EXPECT_GE(film.decodedSamples, 22050u);
+    EXPECT_LE(film.decodedSamples, 22050u + 2048u);
+    // As loud as the program's own music over those 500 ms (AAC moves peaks a little).
+    const float mixed = builtInMusicPeak(1900, 22050);
+    if (mixed < 0.02f)
+        EXPECT_LT(film.audioPeak, 0.02f);
+    else
+        EXPECT_NEAR(film.audioPeak, mixed, mixed * 0.3f);
+}
+
+TEST_F(Screenshot, UnwritableFilmIsReported) {
+    const ProcessResult r = run({"--capture", "/nonexistent/dir/film.mp4", "--to", "100"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("ostrel: cannot write '/nonexistent/dir/film.mp4'"), std::string::npos) << r.err;
 }
 
 TEST_F(Screenshot, UnwritableFileIsReported) {

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// Writes a film: H.264 pictures (tagged BT.709, limited range) and mono AAC
+// sound in an MP4 file. Pictures come as the rows of B, G, R, X bytes that a
+// read-only lock of an X8R8G8B8 surface gives, top row first; an odd width or
+// height loses its last column or row, since 4:2:0 video needs even sizes.
+// Sound comes as 16-bit samples in any amounts.
+class Mp4Writer {
+public:
+    Mp4Writer();
+    ~Mp4Writer();
+    Mp4Writer(const Mp4Writer&) = delete;
+    Mp4Writer& operator=(const Mp4Writer&) = delete;
+
+    // Creates the file for pictures of width x height at fps pictures a
+    // second and sound at sampleRate.
+    bool open(const std::string& path, uint32_t width, uint32_t height, uint32_t fps, uint32_t sampleRate,
+              std::string* error);
+    // The next picture.
+    bool addPicture(const uint8_t* pixels, int32_t pitch, std::string* error);
+    // The next count samples of sound.
+    bool addSamples(const int16_t* samples, uint32_t count, std::string* error);
+    // Encodes what is still held and completes the file.
+    bool finish(std::string* error);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace platform
