@@ -54,6 +54,39 @@ bool Near(uint32_t colour, uint32_t expected) {
     return true;
 }
 
+// A graph rendering the clip at path into a new recording renderer, with
+// its playback interfaces; all of it is released at the end.
+struct ClipGraph {
+    explicit ClipGraph(const std::string& path) {
+        CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                         reinterpret_cast<void**>(&graph));
+        graph->AddFilter(renderer, "test");
+        if (FAILED(graph->AddSourceFilter(path.c_str(), "SOURCE", &source))) return;
+        source->FindPin("Output", &pin);
+        rendered = graph->Render(pin);
+        graph->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control));
+        graph->QueryInterface(IID_IMediaPosition, reinterpret_cast<void**>(&position));
+        graph->QueryInterface(IID_IMediaEvent, reinterpret_cast<void**>(&events));
+    }
+    ~ClipGraph() {
+        for (IMediaUnknown* object :
+             std::initializer_list<IMediaUnknown*>{control, position, events, pin, source, graph, renderer}) {
+            if (object != nullptr) object->Release();
+        }
+    }
+    ClipGraph(const ClipGraph&) = delete;
+    ClipGraph& operator=(const ClipGraph&) = delete;
+
+    RecordingRenderer* renderer = new RecordingRenderer;
+    IGraphBuilder* graph = nullptr;
+    IBaseFilter* source = nullptr;
+    IPin* pin = nullptr;
+    HRESULT rendered = E_FAIL;
+    IMediaControl* control = nullptr;
+    IMediaPosition* position = nullptr;
+    IMediaEvent* events = nullptr;
+};
+
 class MediaGraphTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -185,33 +218,18 @@ TEST(MediaGraphPadding, RowsOfOddWidthArePaddedToFourBytes) {
     const std::string path =
         std::filesystem::temp_directory_path() / ("ostrel-media-250-" + std::to_string(getpid()) + ".m1v");
     ASSERT_TRUE(writeFile(path, EncodeMpeg1Clip(250, 32, std::vector<ClipPicture>(3, {0x102030, 0x405060}))));
-    auto* renderer = new RecordingRenderer;
-    IGraphBuilder* graph = nullptr;
-    CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
-                     reinterpret_cast<void**>(&graph));
-    graph->AddFilter(renderer, "test");
-    IBaseFilter* source = nullptr;
-    ASSERT_EQ(graph->AddSourceFilter(path.c_str(), "SOURCE", &source), S_OK);
-    IPin* pin = nullptr;
-    source->FindPin("Output", &pin);
-    ASSERT_EQ(graph->Render(pin), S_OK);
-    IMediaControl* control = nullptr;
-    IMediaEvent* events = nullptr;
-    graph->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control));
-    graph->QueryInterface(IID_IMediaEvent, reinterpret_cast<void**>(&events));
-    control->Run();
+    ClipGraph clip(path);
+    ASSERT_EQ(clip.rendered, S_OK);
+    clip.control->Run();
     long code = 0;
     intptr_t p1 = 0, p2 = 0;
-    ASSERT_EQ(events->GetEvent(&code, &p1, &p2, 5000), S_OK);
-    IMediaSample* sample = renderer->GetCurrentSample();
+    ASSERT_EQ(clip.events->GetEvent(&code, &p1, &p2, 5000), S_OK);
+    IMediaSample* sample = clip.renderer->GetCurrentSample();
     ASSERT_NE(sample, nullptr);
     EXPECT_EQ(sample->GetSize(), 752 * 32);
     EXPECT_TRUE(Near(StoredColour(sample, 752, 0, 249), 0x405060));
     EXPECT_TRUE(Near(StoredColour(sample, 752, 31, 249), 0x102030));
     sample->Release();
-    for (IMediaUnknown* object : std::initializer_list<IMediaUnknown*>{control, events, pin, source, graph, renderer}) {
-        object->Release();
-    }
     std::filesystem::remove(path);
 }
 
@@ -271,36 +289,18 @@ protected:
     // Frame times and what each frame sees: the picture shown and whether
     // the end of the clip was posted; the clip is rewound when it was.
     std::vector<std::pair<int, bool>> Play(const std::vector<uint32_t>& times) {
-        auto* renderer = new RecordingRenderer;
-        IGraphBuilder* graph = nullptr;
-        CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
-                         reinterpret_cast<void**>(&graph));
-        graph->AddFilter(renderer, "test");
-        IBaseFilter* source = nullptr;
-        EXPECT_EQ(graph->AddSourceFilter(path_.c_str(), "SOURCE", &source), S_OK);
-        IPin* pin = nullptr;
-        source->FindPin("Output", &pin);
-        EXPECT_EQ(graph->Render(pin), S_OK);
-        IMediaControl* control = nullptr;
-        IMediaPosition* position = nullptr;
-        IMediaEvent* events = nullptr;
-        graph->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control));
-        graph->QueryInterface(IID_IMediaPosition, reinterpret_cast<void**>(&position));
-        graph->QueryInterface(IID_IMediaEvent, reinterpret_cast<void**>(&events));
-
+        ClipGraph clip(path_);
+        EXPECT_EQ(clip.rendered, S_OK);
         std::vector<std::pair<int, bool>> seen;
+        if (FAILED(clip.rendered)) return seen;
         for (size_t frame = 0; frame < times.size(); ++frame) {
             SetMediaFrameClock(times[frame]);
-            if (frame == 0) control->Run();
+            if (frame == 0) clip.control->Run();
             long code = 0;
             intptr_t p1 = 0, p2 = 0;
-            const bool ended = events->GetEvent(&code, &p1, &p2, 0) == S_OK && code == EC_COMPLETE;
-            if (ended) position->put_CurrentPosition(0.0);
-            seen.emplace_back(ShownPicture(renderer), ended);
-        }
-        for (IMediaUnknown* object :
-             std::initializer_list<IMediaUnknown*>{control, position, events, pin, source, graph, renderer}) {
-            object->Release();
+            const bool ended = clip.events->GetEvent(&code, &p1, &p2, 0) == S_OK && code == EC_COMPLETE;
+            if (ended) clip.position->put_CurrentPosition(0.0);
+            seen.emplace_back(ShownPicture(clip.renderer), ended);
         }
         return seen;
     }
