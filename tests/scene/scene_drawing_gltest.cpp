@@ -302,13 +302,23 @@ TEST_F(SceneDrawing, ShadowCubeIsRenderedOnlyWithShadowsOn) {
 // on the right clip 0: the same number, so the video flag alone must make
 // the second bind.
 TEST_F(SceneDrawing, VideoLayerBindsTheClipsFrameTexture) {
+    // Clip 0 on the frame clock, released and back on the wall clock at the end.
+    struct FrameClockClip {
+        FrameClockClip() {
+            UseMediaFrameClock(true);
+            SetMediaFrameClock(0);
+        }
+        ~FrameClockClip() {
+            ReleaseVideoClips();
+            UseMediaFrameClock(false);
+            std::filesystem::remove(path);
+        }
+        const std::string path =
+            std::filesystem::temp_directory_path() / ("ostrel-scene-video-" + std::to_string(getpid()) + ".m1v");
+    } clip;
     constexpr uint32_t kClipColour = 0x3070B0;
-    const std::string path =
-        std::filesystem::temp_directory_path() / ("ostrel-scene-video-" + std::to_string(getpid()) + ".m1v");
-    ASSERT_TRUE(writeFile(path, EncodeMpeg1Clip(64, 32, std::vector<ClipPicture>(2, {kClipColour, kClipColour}))));
-    UseMediaFrameClock(true);
-    SetMediaFrameClock(0);
-    ASSERT_TRUE(LoadVideoClip(path.c_str(), 0));
+    ASSERT_TRUE(writeFile(clip.path, EncodeMpeg1Clip(64, 32, std::vector<ClipPicture>(2, {kClipColour, kClipColour}))));
+    ASSERT_TRUE(LoadVideoClip(clip.path.c_str(), 0));
     PlayClip(0);
     SetMediaFrameClock(10);  // picture 0 is due
     ASSERT_EQ(RefreshVideoTexture(0), S_OK);
@@ -318,9 +328,6 @@ TEST_F(SceneDrawing, VideoLayerBindsTheClipsFrameTexture) {
     video.materials[0].layers[0].texture = 0;
     video.materials[0].layers[0].isVideo = 1;
     const gfxtest::Image image = draw(sceneOf({lightSpec(kSubsetAmbientLight, {5, 5, 5}, 0xFFFFFFFFu), table, video}));
-    ReleaseVideoClips();
-    UseMediaFrameClock(false);
-    std::filesystem::remove(path);
 
     const int y = kViewSize / 2;
     expectRgb(image.at(pixelX(-0.5f, 0), y), {255, 255, 255, 0}, 3, "table texture 0");
