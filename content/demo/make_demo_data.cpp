@@ -4,6 +4,7 @@
 #include <string>
 
 #include "archive_writer.h"
+#include "demo_clips.h"
 #include "demo_music.h"
 #include "ogg_encoder.h"
 
@@ -44,6 +45,10 @@ int main(int argc, char** argv) {
         const std::vector<uint8_t> stream = encodeOggVorbis(music.instrumentSounds[i], 1, kStreamRate, kStreamQuality,
                                                             kFirstStreamSerial + static_cast<int>(i));
         if (stream.empty() || !write(dir + "/instrument" + std::to_string(i) + ".ogg", stream)) return 1;
+    }
+    const std::vector<std::vector<uint8_t>> clips = buildDemoClips();
+    for (size_t i = 0; i < clips.size(); ++i) {
+        if (clips[i].empty() || !write(dir + "/clip" + std::to_string(i) + ".m1v", clips[i])) return 1;
     }
     return write(dir + "/test-stereo.ogg", encodeOggVorbis(stereoTestSignal(), 2, kStreamRate, kStreamQuality, 7)) ? 0 : 1;
 }

@@ -7,8 +7,7 @@
 #include "scene_writer.h"
 #include "texture_writer.h"
 
-// A whole archive: the six sections in their order. Video clips are not
-// described here; the section is written with a count of 0.
+// A whole archive: the six sections in their order.
 struct ArchiveSpec {
     std::vector<TextureSpec> textures;
     std::vector<platform::D3DMATERIAL9> materials;
@@ -16,6 +15,10 @@ struct ArchiveSpec {
     std::vector<SceneSpec> scenes;
     std::vector<TrackSpec> tracks;
     std::vector<TimelineEntry> timeline;  // the global timeline
+    // The video clip section lists one clip per entry (clip index = position),
+    // each with a placeholder block of that many bytes; the clips themselves
+    // are the program's own.
+    std::vector<uint32_t> videoClipPlaceholders;
 };
 
 std::vector<uint8_t> writeArchive(const ArchiveSpec& archive);

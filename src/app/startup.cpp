@@ -10,6 +10,7 @@
 #include "music/music_data.h"
 #include "music/player.h"
 #include "platform/console.h"
+#include "platform/media.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "platform/resources.h"
@@ -57,6 +58,8 @@ bool initGraphics(int showCommand) {
 
 void renderFrameAt(uint32_t timeMs) {
     frameTimeMs = timeMs;
+    // Offline, the clips run on the frame clock (see runProgram).
+    platform::SetMediaFrameClock(timeMs);
     renderFrame();
 }
 
@@ -76,6 +79,9 @@ int runProgram(const ProgramOptions& options, const std::string& programPath) {
     if (options.archivePath.empty()) findDemoArchive();
     if (!initGraphics(platform::SW_SHOWNORMAL)) return 1;
     if (offline) {
+        // Clip pictures follow the frame times, so the same times give the
+        // same pictures however fast the clips decode.
+        platform::UseMediaFrameClock(true);
         // Frames of an archive that did not load would show nothing.
         if (!options.screenshot) musicSong = CreateMusicPlayer();
         const int code = LoadArchive(demoArchiveData, demoArchiveSize) ? renderOffline(options, musicSong) : 1;

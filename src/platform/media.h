@@ -165,6 +165,17 @@ public:
 
 HRESULT CoCreateInstance(const CLSID& clsid, IMediaUnknown* outer, DWORD context, const IID& iid, void** object);
 
+// The clock every graph's stream time runs on: the wall clock, or the
+// program's frame clock. On the frame clock, stream time moves only when the
+// clock is set, and pictures reach their renderers only inside
+// SetMediaFrameClock, so what a frame shows does not depend on how fast the
+// streaming threads run. Chosen before any graph is built.
+void UseMediaFrameClock(bool frameClock);
+// On the frame clock: sets it to timeMs and returns once every running
+// graph has delivered each picture due by then (and posted the end of its
+// clip when it got there). Does nothing on the wall clock.
+void SetMediaFrameClock(uint32_t timeMs);
+
 // Debug output: one string to standard error, when OSTREL_DEBUG_OUTPUT is set.
 void OutputDebugStringA(const char* text);
 

@@ -1,6 +1,9 @@
 // The filter graph: one file source, its decoder and the renderers added to
 // it, with a streaming thread that delivers each picture at n / frame rate
 // seconds of stream time (raw MPEG-1 streams carry no usable timestamps).
+// Stream time runs on the media clock: the wall clock, or the frame clock.
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -14,7 +17,19 @@
 namespace platform {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+std::atomic<bool> onFrameClock{false};
+std::atomic<uint32_t> frameClockMs{0};
+
+// Seconds on the media clock.
+double clockSeconds() {
+    if (onFrameClock) return frameClockMs / 1000.0;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+class FilterGraph;
+// The graphs whose streams run, for the frame clock to catch up.
+std::mutex streamingGraphsLock;
+std::vector<FilterGraph*> streamingGraphs;
 
 class FrameSample final : public IMediaSample {
 public:
@@ -119,6 +134,8 @@ public:
             source_->AddRef();
             renderer_ = renderer;
             stream_ = std::thread(&FilterGraph::streamPictures, this);
+            std::lock_guard<std::mutex> listed(streamingGraphsLock);
+            streamingGraphs.push_back(this);
             return S_OK;
         }
         return VFW_E_CANNOT_RENDER;
@@ -127,7 +144,7 @@ public:
     HRESULT Run() override {
         std::lock_guard<std::mutex> hold(lock_);
         if (!running_) {
-            runStart_ = Clock::now();
+            runStart_ = clockSeconds();
             running_ = true;
             wake_.notify_all();
         }
@@ -137,7 +154,7 @@ public:
     HRESULT Stop() override {
         std::lock_guard<std::mutex> hold(lock_);
         if (running_) {
-            streamStart_ = streamTime(Clock::now());
+            streamStart_ = streamTime(clockSeconds());
             running_ = false;
             wake_.notify_all();
         }
@@ -147,7 +164,7 @@ public:
     HRESULT put_CurrentPosition(double position) override {
         std::lock_guard<std::mutex> hold(lock_);
         streamStart_ = position < 0.0 ? 0.0 : position;
-        runStart_ = Clock::now();
+        runStart_ = clockSeconds();
         rewind_ = true;
         wake_.notify_all();
         return S_OK;
@@ -156,14 +173,14 @@ public:
     HRESULT get_CurrentPosition(double* position) override {
         if (position == nullptr) return E_POINTER;
         std::lock_guard<std::mutex> hold(lock_);
-        *position = streamTime(Clock::now());
+        *position = streamTime(clockSeconds());
         return S_OK;
     }
 
     HRESULT put_Rate(double rate) override {
         if (!(rate > 0.0)) return E_INVALIDARG;
         std::lock_guard<std::mutex> hold(lock_);
-        const Clock::time_point now = Clock::now();
+        const double now = clockSeconds();
         streamStart_ = streamTime(now);
         runStart_ = now;
         rate_ = rate;
@@ -185,8 +202,21 @@ public:
 
     HRESULT FreeEventParams(long, intptr_t, intptr_t) override { return S_OK; }
 
+    // Frame clock: returns once the stream has delivered every picture due
+    // at the clock's time, or cannot deliver any (stopped, or at its end).
+    void catchUp() {
+        std::unique_lock<std::mutex> hold(lock_);
+        catchUp_ = true;
+        wake_.notify_all();
+        caughtUp_.wait(hold, [this] { return !catchUp_; });
+    }
+
 private:
     ~FilterGraph() override {
+        {
+            std::lock_guard<std::mutex> listed(streamingGraphsLock);
+            std::erase(streamingGraphs, this);
+        }
         {
             std::lock_guard<std::mutex> hold(lock_);
             quit_ = true;
@@ -198,10 +228,23 @@ private:
     }
 
     // Under lock_.
-    double streamTime(Clock::time_point now) const {
+    double streamTime(double now) const {
         if (!running_) return streamStart_;
-        return streamStart_ + std::chrono::duration<double>(now - runStart_).count() * rate_;
+        return streamStart_ + (now - runStart_) * rate_;
     }
+
+    // Under lock_: the streaming thread waits with nothing to deliver at the
+    // clock's time, so a catch-up asked for is complete.
+    void idle(std::unique_lock<std::mutex>& hold) {
+        if (catchUp_) {
+            catchUp_ = false;
+            caughtUp_.notify_all();
+        }
+        wake_.wait(hold);
+    }
+
+    // Under lock_: on the frame clock pictures go out only inside a catch-up.
+    bool mayDeliver() const { return running_ && (!onFrameClock || catchUp_); }
 
     // The streaming thread. Pictures are decoded ahead, outside the lock,
     // then held until the stream clock reaches their time.
@@ -213,7 +256,7 @@ private:
         bool ended = false;
         std::unique_lock<std::mutex> hold(lock_);
         for (;;) {
-            wake_.wait(hold, [&] { return quit_ || rewind_ || (running_ && !ended); });
+            while (!(quit_ || rewind_ || (running_ && !ended))) idle(hold);
             if (quit_) return;
             if (rewind_) {
                 rewind_ = false;
@@ -237,16 +280,17 @@ private:
                 continue;
             }
             const double due = static_cast<double>(pictureNumber) / framesPerSecond;
-            for (;;) {
-                if (quit_ || rewind_) break;
-                if (running_) {
-                    const Clock::time_point now = Clock::now();
-                    const double ahead = due - streamTime(now);
-                    if (ahead <= 0.0) break;
-                    wake_.wait_until(hold, now + std::chrono::duration_cast<Clock::duration>(
-                                                     std::chrono::duration<double>(ahead / rate_)));
+            while (!quit_ && !rewind_) {
+                if (!mayDeliver()) {
+                    idle(hold);
+                    continue;
+                }
+                const double ahead = due - streamTime(clockSeconds());
+                if (ahead <= 0.0) break;
+                if (onFrameClock) {
+                    idle(hold);
                 } else {
-                    wake_.wait(hold);
+                    wake_.wait_for(hold, std::chrono::duration<double>(ahead / rate_));
                 }
             }
             if (!quit_ && !rewind_) {
@@ -267,16 +311,27 @@ private:
     std::mutex lock_;
     std::condition_variable wake_;
     std::condition_variable eventsChanged_;
+    std::condition_variable caughtUp_;
+    bool catchUp_ = false;  // the frame clock waits for the stream
     bool running_ = false;
     bool rewind_ = false;
     bool quit_ = false;
     double rate_ = 1.0;
     double streamStart_ = 0.0;  // stream time at runStart_ (or while stopped)
-    Clock::time_point runStart_{};
+    double runStart_ = 0.0;     // media clock seconds
     std::deque<long> events_;
 };
 
 }  // namespace
+
+void UseMediaFrameClock(bool frameClock) { onFrameClock = frameClock; }
+
+void SetMediaFrameClock(uint32_t timeMs) {
+    if (!onFrameClock) return;
+    frameClockMs = timeMs;
+    std::lock_guard<std::mutex> listed(streamingGraphsLock);
+    for (FilterGraph* graph : streamingGraphs) graph->catchUp();
+}
 
 HRESULT CoCreateInstance(const CLSID& clsid, IMediaUnknown* outer, DWORD, const IID& iid, void** object) {
     if (object == nullptr) return E_POINTER;

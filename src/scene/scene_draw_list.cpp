@@ -8,6 +8,7 @@
 #include "render/shader_set.h"
 #include "scene/scene.h"
 #include "scene/scene_drawing.h"
+#include "video/video_clips.h"
 
 using namespace platform;
 
@@ -119,15 +120,15 @@ IDirect3DBaseTexture9* tableTexture(uint32_t number) {
 }
 
 // Diffuse layers 0 and 1 on stages 0 and 1, with their alpha arguments.
-// Video layers name a clip whose frames are not played here: they bind no
-// texture.
+// A video layer's number is a clip slot: it binds the texture that clip's
+// frames are copied into (none when the slot holds no playable clip).
 void bindDiffuseLayers(const SubsetMaterial& material) {
     for (DWORD stage = 0; stage < 2; ++stage) {
         const TextureLayer& layer = material.layers[stage];
         if (cache.texture[stage] != static_cast<int32_t>(layer.texture) || cache.video[stage] != layer.isVideo) {
             cache.texture[stage] = static_cast<int32_t>(layer.texture);
             cache.video[stage] = layer.isVideo;
-            device->SetTexture(stage, layer.isVideo ? nullptr : tableTexture(layer.texture));
+            device->SetTexture(stage, layer.isVideo ? GetVideoTexture(layer.texture) : tableTexture(layer.texture));
         }
     }
     for (DWORD stage = 0; stage < 2; ++stage) {

@@ -2,19 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <bit>
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/main_window.h"
 #include "archive/texture_section.h"
+#include "byte_writer.h"
+#include "platform/media.h"
 #include "render/device.h"
 #include "render/layer_table.h"
 #include "render/shader_set.h"
 #include "scene/scene.h"
 #include "support/gfx_test_device.h"
 #include "support/model_fixtures.h"
+#include "support/mpeg_clip.h"
 #include "support/scene_fixtures.h"
+#include "video/video_clips.h"
 
 using namespace platform;
 
@@ -287,6 +295,52 @@ TEST_F(SceneDrawing, ShadowCubeIsRenderedOnlyWithShadowsOn) {
     // The light is 1 in front of the wall: the centre of the +z face sees it
     // at a squared distance of 1 (the occluder is off to the side).
     EXPECT_NEAR(std::bit_cast<float>(written), 1.0f, 0.01f);
+}
+
+// A diffuse layer with isVideo names a clip slot and shows the frame its
+// clip last copied. The wall on the left binds table texture 0 and the one
+// on the right clip 0: the same number, so the video flag alone must make
+// the second bind.
+TEST_F(SceneDrawing, VideoLayerBindsTheClipsFrameTexture) {
+    // Clip 0 on the frame clock, released and back on the wall clock at the end.
+    struct FrameClockClip {
+        FrameClockClip() {
+            UseMediaFrameClock(true);
+            SetMediaFrameClock(0);
+        }
+        ~FrameClockClip() {
+            ReleaseVideoClips();
+            UseMediaFrameClock(false);
+            std::filesystem::remove(path);
+        }
+        const std::string path =
+            std::filesystem::temp_directory_path() / ("ostrel-scene-video-" + std::to_string(getpid()) + ".m1v");
+    } clip;
+    constexpr uint32_t kClipColour = 0x3070B0;
+    ASSERT_TRUE(writeFile(clip.path, EncodeMpeg1Clip(64, 32, std::vector<ClipPicture>(2, {kClipColour, kClipColour}))));
+    ASSERT_TRUE(LoadVideoClip(clip.path.c_str(), 0));
+    PlayClip(0);
+    SetMediaFrameClock(10);  // picture 0 is due
+    ASSERT_EQ(RefreshVideoTexture(0), S_OK);
+
+    ObjectSpec table = rectangleSpec(-1, -1, 0, 1, 0);
+    ObjectSpec video = rectangleSpec(0, -1, 1, 1, 0);
+    video.materials[0].layers[0].texture = 0;
+    video.materials[0].layers[0].isVideo = 1;
+    const gfxtest::Image image = draw(sceneOf({lightSpec(kSubsetAmbientLight, {5, 5, 5}, 0xFFFFFFFFu), table, video}));
+
+    const int y = kViewSize / 2;
+    expectRgb(image.at(pixelX(-0.5f, 0), y), {255, 255, 255, 0}, 3, "table texture 0");
+    expectRgb(image.at(pixelX(0.5f, 0), y), {0x30, 0x70, 0xB0, 0}, 10, "clip 0");
+}
+
+// A video layer whose slot holds no clip binds no texture and draws black.
+TEST_F(SceneDrawing, VideoLayerOfAnEmptySlotBindsNothing) {
+    ObjectSpec video = rectangleSpec(-1, -1, 1, 1, 0);
+    video.materials[0].layers[0].texture = 5;
+    video.materials[0].layers[0].isVideo = 1;
+    const gfxtest::Image image = draw(sceneOf({lightSpec(kSubsetAmbientLight, {5, 5, 5}, 0xFFFFFFFFu), video}));
+    expectRgb(image.at(kViewSize / 2, kViewSize / 2), {0, 0, 0, 0}, 3, "empty slot 5");
 }
 
 }  // namespace

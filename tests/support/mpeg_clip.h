@@ -1,18 +1,14 @@
 #pragma once
 #include <cstdint>
-#include <string>
 #include <vector>
 
-// MPEG-1 video elementary streams made with FFmpeg's encoder, for tests of
-// clip playback: sequence header first, sequence end code last, 23.976
-// frames per second, intra pictures only so every picture shows its colours
-// exactly as far as the encoding allows.
+#include "mpeg_clip_writer.h"
+
+// Clips for tests of playback: each picture is two flat halves, so the
+// picture shown and the order of its rows can be read from two pixels.
 struct ClipPicture {
     uint32_t top;     // 0xRRGGBB of the upper half of the picture
     uint32_t bottom;  // 0xRRGGBB of the lower half
 };
 
 std::vector<uint8_t> EncodeMpeg1Clip(int width, int height, const std::vector<ClipPicture>& pictures);
-
-// Writes bytes to path; false on failure.
-bool WriteBytesToFile(const std::string& path, const std::vector<uint8_t>& bytes);

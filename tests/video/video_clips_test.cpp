@@ -4,7 +4,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "support/mpeg_clip.h"
+#include "byte_writer.h"
 #include "video/video_clips.h"
 #include "video/video_texture_renderer.h"
 
@@ -54,7 +54,7 @@ TEST_P(FailedClipTest, SlotIsSafeToPlay) {
                              ("ostrel-failed-clip-" + std::to_string(getpid()) + ".m1v");
     const std::string& content = GetParam();
     if (!content.empty()) {
-        ASSERT_TRUE(WriteBytesToFile(path, std::vector<uint8_t>(content.begin(), content.end())));
+        ASSERT_TRUE(writeFile(path, std::vector<uint8_t>(content.begin(), content.end())));
     }
 
     EXPECT_FALSE(LoadVideoClip(path.c_str(), 0));

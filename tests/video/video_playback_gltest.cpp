@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "byte_writer.h"
 #include "render/device.h"
 #include "support/gfx_test_device.h"
 #include "support/mpeg_clip.h"
@@ -39,7 +40,7 @@ protected:
     void writeClip(int width, int height) {
         std::vector<ClipPicture> pictures(4, ClipPicture{0xFF0000, 0x00FF00});
         pictures.insert(pictures.end(), 4, ClipPicture{0x0000FF, 0xFFFFFF});
-        ASSERT_TRUE(WriteBytesToFile(path_, EncodeMpeg1Clip(width, height, pictures)));
+        ASSERT_TRUE(writeFile(path_, EncodeMpeg1Clip(width, height, pictures)));
     }
 
     // Which picture the texture shows: texture row 0 is the first stored
