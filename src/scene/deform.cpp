@@ -97,8 +97,19 @@ void twistBlock(SceneObject& mesh, size_t first, size_t count, Vec3 a, Vec3 cent
     x.compute();
     y.compute();
     z.compute();
-    for (size_t i = 0; i < count; ++i) {
+    // The rotations of the whole block, entry by entry, so that this loop
+    // too runs in SIMD lanes.
+    float m[3][3][TrigBlock::kSize];
+    for (size_t i = 0; i < TrigBlock::kSize; ++i) {
         const Rotation r = rotationOf(x.sine[i], x.cosine[i], y.sine[i], y.cosine[i], z.sine[i], z.cosine[i]);
+        m[0][0][i] = r.m[0][0], m[0][1][i] = r.m[0][1], m[0][2][i] = r.m[0][2];
+        m[1][0][i] = r.m[1][0], m[1][1][i] = r.m[1][1], m[1][2][i] = r.m[1][2];
+        m[2][0][i] = r.m[2][0], m[2][1][i] = r.m[2][1], m[2][2][i] = r.m[2][2];
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const Rotation r{{{m[0][0][i], m[0][1][i], m[0][2][i]},
+                          {m[1][0][i], m[1][1][i], m[1][2][i]},
+                          {m[2][0][i], m[2][1][i], m[2][2][i]}}};
         rotateVertex(r, centre, vertices[i], tangents[i]);
     }
 }
