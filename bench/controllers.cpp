@@ -45,7 +45,9 @@ constexpr uint32_t kRows = 100;
 constexpr uint32_t kVertexCount = kColumns * kRows;  // 20,000
 constexpr uint32_t kPathKeys = 8;
 // Vertices per ring of a tube or lathe surface: they share one curve point.
+// The unshared variants give every vertex a curve point of its own.
 constexpr uint32_t kRingSize = 20;
+constexpr uint32_t kUnshared = 1;
 
 intptr_t windowProcedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     return DefWindowProc(window, message, wParam, lParam);
@@ -74,8 +76,8 @@ CurveKeySpec curveKey(float x, float y, float z, float time) { return CurveKeySp
 
 // A 200 x 100 grid in the z = 0 plane with one subset; optionally bound
 // vertex by vertex to a path along x (framed or plain) and to a lathe
-// profile about Y.
-ObjectSpec gridMesh(bool path, bool framed, bool lathe) {
+// profile about Y, ringSize vertices to a curve point.
+ObjectSpec gridMesh(bool path, bool framed, bool lathe, uint32_t ringSize) {
     ObjectSpec mesh;
     for (uint32_t r = 0; r < kRows; ++r)
         for (uint32_t c = 0; c < kColumns; ++c) {
@@ -106,9 +108,9 @@ ObjectSpec gridMesh(bool path, bool framed, bool lathe) {
         set.present = true;
         for (uint32_t v = 0; v < kVertexCount; ++v) {
             VertexAnimFileRecord record{};
-            // Rings of kRingSize vertices share a curve point, at angles around it.
+            // Rings of ringSize vertices share a curve point, at angles around it.
             const float angle = 2.0f * 3.14159265f * static_cast<float>(v % kRingSize) / kRingSize;
-            record.param = static_cast<float>(v / kRingSize % ((kPathKeys - 1) * 100)) / 100.0f;
+            record.param = static_cast<float>(v / ringSize % ((kPathKeys - 1) * 100)) / 100.0f;
             record.cosTerm = 1.0f - std::cos(angle);
             record.sinTerm = std::sin(angle);
             record.offset = {radius, 0, 0};
@@ -150,11 +152,11 @@ ControllerKeySpec slotKey(uint32_t duration, uint32_t slots, float shift) {
     return key;
 }
 
-ModelSpec modelFor(uint32_t type, bool framed) {
+ModelSpec modelFor(uint32_t type, bool framed, uint32_t ringSize) {
     ModelSpec spec;
     const bool path = type == kPathKeyController;
     const bool lathe = type == kLatheKeyController;
-    spec.objects = {gridMesh(path, framed, lathe)};
+    spec.objects = {gridMesh(path, framed, lathe, ringSize)};
     ControllerSpec controller;
     controller.header.type = type;
     controller.targets = {0};
@@ -168,7 +170,7 @@ ModelSpec modelFor(uint32_t type, bool framed) {
     return spec;
 }
 
-void controllerFrame(benchmark::State& state, uint32_t type, bool framed) {
+void controllerFrame(benchmark::State& state, uint32_t type, bool framed = false, uint32_t ringSize = kRingSize) {
     if (!makeDevice()) {
         state.SkipWithError("no device (run with SDL_VIDEODRIVER=offscreen)");
         return;
@@ -176,7 +178,7 @@ void controllerFrame(benchmark::State& state, uint32_t type, bool framed) {
     auto model = std::make_unique<Model>();
     InitModel(*model);
     ByteWriter out;
-    writeModel(out, modelFor(type, framed));
+    writeModel(out, modelFor(type, framed, ringSize));
     DataCursor cursor{static_cast<uint32_t>(out.size()), 0, out.bytes().data()};
     if (!LoadModel(cursor, *model) || model->controllerCount != 1) {
         state.SkipWithError("the model did not load");
@@ -200,16 +202,19 @@ void controllerFrame(benchmark::State& state, uint32_t type, bool framed) {
     ReleaseModel(*model);
 }
 
-void BM_Move(benchmark::State& s) { controllerFrame(s, kMoveController, false); }
-void BM_Rotate(benchmark::State& s) { controllerFrame(s, kRotateController, false); }
-void BM_Scale(benchmark::State& s) { controllerFrame(s, kScaleController, false); }
-void BM_Twist(benchmark::State& s) { controllerFrame(s, kTwistController, false); }
-void BM_Colour(benchmark::State& s) { controllerFrame(s, kColourController, false); }
-void BM_UvScale(benchmark::State& s) { controllerFrame(s, kUvScaleController, false); }
-void BM_UvOffset(benchmark::State& s) { controllerFrame(s, kUvOffsetController, false); }
+void BM_Move(benchmark::State& s) { controllerFrame(s, kMoveController); }
+void BM_Rotate(benchmark::State& s) { controllerFrame(s, kRotateController); }
+void BM_Scale(benchmark::State& s) { controllerFrame(s, kScaleController); }
+void BM_Twist(benchmark::State& s) { controllerFrame(s, kTwistController); }
+void BM_Colour(benchmark::State& s) { controllerFrame(s, kColourController); }
+void BM_UvScale(benchmark::State& s) { controllerFrame(s, kUvScaleController); }
+void BM_UvOffset(benchmark::State& s) { controllerFrame(s, kUvOffsetController); }
 void BM_PathPlain(benchmark::State& s) { controllerFrame(s, kPathKeyController, false); }
 void BM_PathFramed(benchmark::State& s) { controllerFrame(s, kPathKeyController, true); }
 void BM_Lathe(benchmark::State& s) { controllerFrame(s, kLatheKeyController, false); }
+void BM_PathPlainUnshared(benchmark::State& s) { controllerFrame(s, kPathKeyController, false, kUnshared); }
+void BM_PathFramedUnshared(benchmark::State& s) { controllerFrame(s, kPathKeyController, true, kUnshared); }
+void BM_LatheUnshared(benchmark::State& s) { controllerFrame(s, kLatheKeyController, false, kUnshared); }
 
 BENCHMARK(BM_Move)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Rotate)->Unit(benchmark::kMicrosecond);
@@ -221,5 +226,8 @@ BENCHMARK(BM_UvOffset)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PathPlain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PathFramed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Lathe)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PathPlainUnshared)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PathFramedUnshared)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LatheUnshared)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

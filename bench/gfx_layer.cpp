@@ -221,13 +221,17 @@ struct ScreenVertex {
     D3DCOLOR colour;
     float u, v;
 };
+const ScreenVertex kScreenQuad[4] = {{-0.5f, 767.5f, 0, 1, 0xFFFFFFFFu, 0, 0.75f},
+                                     {-0.5f, -0.5f, 0, 1, 0xFFFFFFFFu, 0, 0},
+                                     {1023.5f, 767.5f, 0, 1, 0xFFFFFFFFu, 1, 0.75f},
+                                     {1023.5f, -0.5f, 0, 1, 0xFFFFFFFFu, 1, 0}};
 
-void BM_LayerFullScreenBlendedPass(benchmark::State& state) {
-    BenchDevice bench;
-    IDirect3DDevice9* device = bench.device;
+// The layer's full-screen pass: state set, quad drawn once. Returns the
+// source texture (the caller releases it).
+IDirect3DTexture9* layerFullScreenPass(IDirect3DDevice9* device, IDirect3DSurface9* backBuffer) {
     IDirect3DTexture9* texture = nullptr;
     device->CreateTexture(1024, 1024, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr);
-    device->SetRenderTarget(0, bench.backBuffer);
+    device->SetRenderTarget(0, backBuffer);
     device->SetTexture(0, texture);
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
@@ -239,12 +243,15 @@ void BM_LayerFullScreenBlendedPass(benchmark::State& state) {
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-    const ScreenVertex quad[4] = {{-0.5f, 767.5f, 0, 1, 0xFFFFFFFFu, 0, 0.75f},
-                                  {-0.5f, -0.5f, 0, 1, 0xFFFFFFFFu, 0, 0},
-                                  {1023.5f, 767.5f, 0, 1, 0xFFFFFFFFu, 1, 0.75f},
-                                  {1023.5f, -0.5f, 0, 1, 0xFFFFFFFFu, 1, 0}};
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, kScreenQuad, sizeof(ScreenVertex));
+    return texture;
+}
+
+void BM_LayerFullScreenBlendedPass(benchmark::State& state) {
+    BenchDevice bench;
+    IDirect3DTexture9* texture = layerFullScreenPass(bench.device, bench.backBuffer);
     for (auto _ : state) {
-        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex));
+        bench.device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, kScreenQuad, sizeof(ScreenVertex));
         glFinish();
     }
     texture->Release();
@@ -259,9 +266,17 @@ GLuint compile(GLenum type, const char* text) {
 }
 
 // The same pass written directly: one program (texture times vertex colour),
-// one buffer, one framebuffer.
-void BM_PlainGlFullScreenBlendedPass(benchmark::State& state) {
+// one buffer, one framebuffer. afterLayerDraw: the layer has drawn its pass
+// once before in this context (its culling turned off again); everything the
+// plain pass uses is its own, yet on llvmpipe it then runs as slowly as the
+// layer's pass, while the layer's state set without drawing costs nothing.
+void plainGlFullScreenBlendedPass(benchmark::State& state, bool afterLayerDraw) {
     BenchDevice bench;  // the context
+    IDirect3DTexture9* layerTexture = nullptr;
+    if (afterLayerDraw) {
+        layerTexture = layerFullScreenPass(bench.device, bench.backBuffer);
+        glDisable(GL_CULL_FACE);
+    }
     GLuint target = 0, framebuffer = 0, source = 0, buffer = 0, vertexArray = 0;
     glGenTextures(1, &target);
     glBindTexture(GL_TEXTURE_2D, target);
@@ -314,7 +329,14 @@ void BM_PlainGlFullScreenBlendedPass(benchmark::State& state) {
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteTextures(1, &target);
     glDeleteTextures(1, &source);
+    if (layerTexture != nullptr) layerTexture->Release();
+}
+
+void BM_PlainGlFullScreenBlendedPass(benchmark::State& state) { plainGlFullScreenBlendedPass(state, false); }
+void BM_PlainGlFullScreenBlendedPassAfterLayerDraw(benchmark::State& state) {
+    plainGlFullScreenBlendedPass(state, true);
 }
 BENCHMARK(BM_PlainGlFullScreenBlendedPass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainGlFullScreenBlendedPassAfterLayerDraw)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

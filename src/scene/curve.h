@@ -57,6 +57,10 @@ struct CurveNode {
     // The derivative of the channel with respect to the segment parameter
     // (not divided by the segment's duration); t is not clamped.
     float EvaluateChannelSlope(double t, const CurveKey* keys) const;
+    // The X, Y and Z channels at time t, each exactly as EvaluateChannel
+    // gives it; with the slopes exactly as EvaluateChannelSlope gives them.
+    void EvaluatePoint(double t, float point[3]) const;
+    void EvaluatePointAndSlope(double t, float point[3], float slope[3]) const;
 
     // Outputs are 0 when index is not a key.
     void GetKeyValue(int32_t index, float* x, float* y, float* z) const;

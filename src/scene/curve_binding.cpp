@@ -6,14 +6,12 @@
 
 namespace {
 
-Vec3 pointOf(const CurveNode& node, double t) {
-    return {node.EvaluateChannel(t, node.keysX), node.EvaluateChannel(t, node.keysY),
-            node.EvaluateChannel(t, node.keysZ)};
-}
+Vec3 vec3(const float v[3]) { return {v[0], v[1], v[2]}; }
 
-Vec3 slopeOf(const CurveNode& node, double t) {
-    return {node.EvaluateChannelSlope(t, node.keysX), node.EvaluateChannelSlope(t, node.keysY),
-            node.EvaluateChannelSlope(t, node.keysZ)};
+Vec3 pointOf(const CurveNode& node, double t) {
+    float p[3];
+    node.EvaluatePoint(t, p);
+    return vec3(p);
 }
 
 float length(Vec3 v) { return std::sqrt(dot(v, v)); }
@@ -52,11 +50,15 @@ void FollowPath(SceneObject& object) {
         if (!point.holds(node, r.param)) {
             point.node = node;
             point.param = r.param;
-            point.c = pointOf(*node, r.param);
             if (framed) {
-                point.t = normalize(slopeOf(*node, r.param));
+                float c[3], slope[3];
+                node->EvaluatePointAndSlope(r.param, c, slope);
+                point.c = vec3(c);
+                point.t = normalize(vec3(slope));
                 const Vec3 s = pointOf(*node->side, r.param) - point.c;
                 point.n = normalize(cross(s, point.t));
+            } else {
+                point.c = pointOf(*node, r.param);
             }
         }
         Vec3& position = object.workingVertices[v].position;

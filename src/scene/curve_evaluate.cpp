@@ -19,15 +19,15 @@ uint32_t findSegment(double t, const CurveKey* keys, uint32_t count) {
     return i;
 }
 
-// One segment between two keys with the Kochanek-Bartels tangents at its ends.
+// One channel's segment between keys i and i + 1, with the Kochanek-Bartels
+// tangents at its ends.
 struct Segment {
     double s;   // segment parameter of t
     double p0, p1;
     double m0, m1;
 };
 
-Segment segmentAt(double t, const CurveKey* keys, uint32_t count, double length) {
-    const uint32_t i = findSegment(t, keys, count);
+Segment segmentAt(uint32_t i, double t, const CurveKey* keys, double length) {
     const CurveKey& k0 = keys[i];
     const CurveKey& k1 = keys[i + 1];
     const double t0 = k0.time;
@@ -58,14 +58,13 @@ Segment segmentAt(double t, const CurveKey* keys, uint32_t count, double length)
     return seg;
 }
 
-}  // namespace
-
-float CurveNode::EvaluateChannel(double t, const CurveKey* keys) const {
-    if (keyCount == 0) return 0.0f;
+double clampTime(double t, double length) {
     if (t < 0.0) t = 0.0;
     if (t > length) t = length;
-    if (keyCount == 1) return keys[0].value->value;
-    const Segment seg = segmentAt(t, keys, keyCount, length);
+    return t;
+}
+
+float valueOf(const Segment& seg) {
     const double s = seg.s;
     const double h01 = 3 * s * s - 2 * s * s * s;
     const double h00 = 1 - h01;
@@ -74,11 +73,52 @@ float CurveNode::EvaluateChannel(double t, const CurveKey* keys) const {
     return static_cast<float>(h00 * seg.p0 + h01 * seg.p1 + h10 * seg.m0 + h11 * seg.m1);
 }
 
-float CurveNode::EvaluateChannelSlope(double t, const CurveKey* keys) const {
-    if (keyCount == 0) return 0.0f;
-    if (keyCount == 1) return keys[0].value->value;
-    const Segment seg = segmentAt(t, keys, keyCount, length);
+float slopeOf(const Segment& seg) {
     const double s = seg.s;
     return static_cast<float>(seg.p0 * (6 * s * s - 6 * s) + seg.p1 * (6 * s - 6 * s * s) +
                               seg.m0 * (3 * s * s - 4 * s + 1) + seg.m1 * (3 * s * s - 2 * s));
+}
+
+}  // namespace
+
+float CurveNode::EvaluateChannel(double t, const CurveKey* keys) const {
+    if (keyCount == 0) return 0.0f;
+    t = clampTime(t, length);
+    if (keyCount == 1) return keys[0].value->value;
+    return valueOf(segmentAt(findSegment(t, keys, keyCount), t, keys, length));
+}
+
+float CurveNode::EvaluateChannelSlope(double t, const CurveKey* keys) const {
+    if (keyCount == 0) return 0.0f;
+    if (keyCount == 1) return keys[0].value->value;
+    return slopeOf(segmentAt(findSegment(t, keys, keyCount), t, keys, length));
+}
+
+// The channels share their key times, so one search serves all three.
+void CurveNode::EvaluatePoint(double t, float point[3]) const {
+    const CurveKey* channels[3] = {keysX, keysY, keysZ};
+    if (keyCount <= 1) {
+        for (int c = 0; c < 3; ++c) point[c] = keyCount == 0 ? 0.0f : channels[c][0].value->value;
+        return;
+    }
+    t = clampTime(t, length);
+    const uint32_t i = findSegment(t, keysX, keyCount);
+    for (int c = 0; c < 3; ++c) point[c] = valueOf(segmentAt(i, t, channels[c], length));
+}
+
+void CurveNode::EvaluatePointAndSlope(double t, float point[3], float slope[3]) const {
+    const CurveKey* channels[3] = {keysX, keysY, keysZ};
+    const double clamped = clampTime(t, length);
+    if (keyCount <= 1 || clamped != t) {
+        // Only the value is held within the curve's range.
+        EvaluatePoint(t, point);
+        for (int c = 0; c < 3; ++c) slope[c] = EvaluateChannelSlope(t, channels[c]);
+        return;
+    }
+    const uint32_t i = findSegment(t, keysX, keyCount);
+    for (int c = 0; c < 3; ++c) {
+        const Segment seg = segmentAt(i, t, channels[c], length);
+        point[c] = valueOf(seg);
+        slope[c] = slopeOf(seg);
+    }
 }

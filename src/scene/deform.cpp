@@ -3,15 +3,25 @@
 #include <algorithm>
 #include <cmath>
 
+#include "scene/trig_block.h"
+
+namespace {
+
+// Rz * Ry * Rx written out, from the sines and cosines of the three angles.
+Rotation rotationOf(float sx, float cx, float sy, float cy, float sz, float cz) {
+    return Rotation{{{cz * cy, cz * sy * sx - sz * cx, cz * sy * cx + sz * sx},
+                     {sz * cy, sz * sy * sx + cz * cx, sz * sy * cx - cz * sx},
+                     {-sy, cy * sx, cy * cx}}};
+}
+
+}  // namespace
+
 Rotation RotationXYZ(Vec3 a) {
     float sx, cx, sy, cy, sz, cz;
     ::sincosf(a.x, &sx, &cx);
     ::sincosf(a.y, &sy, &cy);
     ::sincosf(a.z, &sz, &cz);
-    // Rz * Ry * Rx written out.
-    return Rotation{{{cz * cy, cz * sy * sx - sz * cx, cz * sy * cx + sz * sx},
-                     {sz * cy, sz * sy * sx + cz * cx, sz * sy * cx - cz * sx},
-                     {-sy, cy * sx, cy * cx}}};
+    return rotationOf(sx, cx, sy, cy, sz, cz);
 }
 
 Vec3 Centroid(const SceneObject& object) {
@@ -58,11 +68,50 @@ void forEachMesh(SceneObject& object, const Change& change) {
     change(object);
 }
 
-void rotateVertex(const Rotation& r, Vec3 centre, MeshVertex& v, VertexTangents& t) {
+// Inlined into the vertex loops: r is a local copy there, so the compiler
+// keeps it in registers instead of reloading it after every store.
+inline void rotateVertex(const Rotation& r, Vec3 centre, MeshVertex& v, VertexTangents& t) {
     v.position = centre + Rotate(r, v.position - centre);
     v.normal = Rotate(r, v.normal);
     t.tangent = Rotate(r, t.tangent);
     t.binormal = Rotate(r, t.binormal);
+}
+
+// The twist of vertices first .. first + count - 1 (count <= the block
+// size). The angles of a block are gathered first so that their sines and
+// cosines are computed together.
+void twistBlock(SceneObject& mesh, size_t first, size_t count, Vec3 a, Vec3 centre, float inverseRadiusSquared) {
+    TrigBlock x, y, z;
+    MeshVertex* vertices = mesh.workingVertices.data() + first;
+    VertexTangents* tangents = mesh.workingTangents.data() + first;
+    for (size_t i = 0; i < TrigBlock::kSize; ++i) {
+        float w = 0.0f;
+        if (i < count) {
+            const Vec3 d = vertices[i].position - centre;
+            w = std::sqrt(std::sqrt(dot(d, d) * inverseRadiusSquared));
+        }
+        x.angle[i] = w * a.x;
+        y.angle[i] = w * a.y;
+        z.angle[i] = w * a.z;
+    }
+    x.compute();
+    y.compute();
+    z.compute();
+    // The rotations of the whole block, entry by entry, so that this loop
+    // too runs in SIMD lanes.
+    float m[3][3][TrigBlock::kSize];
+    for (size_t i = 0; i < TrigBlock::kSize; ++i) {
+        const Rotation r = rotationOf(x.sine[i], x.cosine[i], y.sine[i], y.cosine[i], z.sine[i], z.cosine[i]);
+        m[0][0][i] = r.m[0][0], m[0][1][i] = r.m[0][1], m[0][2][i] = r.m[0][2];
+        m[1][0][i] = r.m[1][0], m[1][1][i] = r.m[1][1], m[1][2][i] = r.m[1][2];
+        m[2][0][i] = r.m[2][0], m[2][1][i] = r.m[2][1], m[2][2][i] = r.m[2][2];
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const Rotation r{{{m[0][0][i], m[0][1][i], m[0][2][i]},
+                          {m[1][0][i], m[1][1][i], m[1][2][i]},
+                          {m[2][0][i], m[2][1][i], m[2][2][i]}}};
+        rotateVertex(r, centre, vertices[i], tangents[i]);
+    }
 }
 
 }  // namespace
@@ -83,8 +132,9 @@ void ScaleAbout(SceneObject& object, Vec3 s, Vec3 centre) {
 }
 
 void RotateAbout(SceneObject& object, Vec3 a, Vec3 centre) {
-    const Rotation r = RotationXYZ(a);
+    const Rotation rotation = RotationXYZ(a);
     forEachMesh(object, [&](SceneObject& mesh) {
+        const Rotation r = rotation;
         for (size_t i = 0; i < mesh.workingVertices.size(); ++i)
             rotateVertex(r, centre, mesh.workingVertices[i], mesh.workingTangents[i]);
     });
@@ -95,10 +145,9 @@ void Twist(SceneObject& object, Vec3 a, Vec3 centre, float radiusSquared) {
     // vertex turns.
     const float inverse = radiusSquared > 0.0f ? 1.0f / radiusSquared : 0.0f;
     forEachMesh(object, [&](SceneObject& mesh) {
-        for (size_t i = 0; i < mesh.workingVertices.size(); ++i) {
-            const Vec3 d = mesh.workingVertices[i].position - centre;
-            const float w = std::sqrt(std::sqrt(dot(d, d) * inverse));
-            rotateVertex(RotationXYZ(w * a), centre, mesh.workingVertices[i], mesh.workingTangents[i]);
+        const size_t n = mesh.workingVertices.size();
+        for (size_t first = 0; first < n; first += TrigBlock::kSize) {
+            twistBlock(mesh, first, std::min(TrigBlock::kSize, n - first), a, centre, inverse);
         }
     });
 }

@@ -1,13 +1,5 @@
 #include "scene/math3d.h"
 
-#include <cmath>
-
-Vec3 normalize(Vec3 v) {
-    const float length = std::sqrt(dot(v, v));
-    if (length == 0.0f) return {0.0f, 0.0f, 0.0f};
-    return {v.x / length, v.y / length, v.z / length};
-}
-
 Matrix4 identityMatrix() {
     Matrix4 r{};
     for (int i = 0; i < 4; ++i) r.m[i][i] = 1.0f;

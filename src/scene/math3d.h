@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 
 // The few vector and matrix operations the cameras need. Matrices are 4 x 4
 // floats, row-major, used with row vectors (v' = v x M, translation in the
@@ -25,8 +26,13 @@ inline Vec3 cross(Vec3 a, Vec3 b) {
 }
 
 // A zero-length vector normalises to (0, 0, 0), so degenerate cameras give
-// zero rows instead of infinities.
-Vec3 normalize(Vec3 v);
+// zero rows instead of infinities. Inline: the per-vertex loops of the mesh
+// deformations call it for every triangle and vertex.
+inline Vec3 normalize(Vec3 v) {
+    const float length = std::sqrt(dot(v, v));
+    if (length == 0.0f) return {0.0f, 0.0f, 0.0f};
+    return {v.x / length, v.y / length, v.z / length};
+}
 
 Matrix4 identityMatrix();
 Matrix4 transpose(const Matrix4& a);

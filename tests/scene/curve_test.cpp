@@ -241,6 +241,40 @@ TEST(Curve, FourKeySearchAgreesWithALinearScan) {
     }
 }
 
+// The three-channel evaluation shares one key search; every channel must
+// still come out bit for bit as evaluated alone, inside the range, on the
+// keys and outside the range (where only the value is clamped).
+TEST(Curve, PointAndSlopeEqualTheChannelsEvaluatedOneByOne) {
+    for (uint32_t count : {0u, 1u, 2u, 3u, 7u, 40u}) {
+        Curve c;
+        uint32_t seed = 777 + count;
+        float time = 0;
+        for (uint32_t i = 0; i < count; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const float v = static_cast<float>((seed >> 8) % 1000) / 100.0f;
+            time += 0.5f + static_cast<float>((seed >> 20) % 5);
+            c->AddKey(v, 3 - v, v * v, 0.3f, 0.2f, -0.4f, i == 0 ? 0.0f : time);
+        }
+        if (count > 1) c->SetKeyValue(1, -2, 5, 0.25f);  // caches that differ per channel
+        std::vector<double> times{-2.0, 0.0, c->length, c->length + 3.0};
+        for (double t = -0.5; t <= c->length + 0.5; t += 0.37) times.push_back(t);
+        for (uint32_t i = 0; i < count; ++i) times.push_back(c->keysX[i].time);
+        const CurveKey* channels[3] = {c->keysX, c->keysY, c->keysZ};
+        for (double t : times) {
+            float point[3], withSlope[3], slope[3];
+            c->EvaluatePoint(t, point);
+            c->EvaluatePointAndSlope(t, withSlope, slope);
+            for (int k = 0; k < 3; ++k) {
+                const float value = count == 0 ? 0.0f : c->EvaluateChannel(t, channels[k]);
+                const float expectedSlope = count == 0 ? 0.0f : c->EvaluateChannelSlope(t, channels[k]);
+                ASSERT_EQ(point[k], value) << count << " keys, t = " << t << ", channel " << k;
+                ASSERT_EQ(withSlope[k], value) << count << " keys, t = " << t << ", channel " << k;
+                ASSERT_EQ(slope[k], expectedSlope) << count << " keys, t = " << t << ", channel " << k;
+            }
+        }
+    }
+}
+
 TEST(Curve, EvaluationAtTheKeysGivesTheKeyValues) {
     Curve c;
     for (int i = 0; i < 40; ++i) c->AddKey(static_cast<float>(i % 7), 0, 0, 0.2f, 0.1f, -0.3f, i * 3.0f);

@@ -42,6 +42,10 @@ bool renderStateFeedsUniforms(D3DRENDERSTATETYPE state) {
            state == D3DRS_TEXTUREFACTOR || state == D3DRS_ZENABLE || state == D3DRS_POINTSIZE;
 }
 
+// Registers start .. start + count - 1 lie in a file of size registers
+// (written so that no sum can wrap around).
+bool registersInFile(UINT start, UINT count, UINT size) { return start <= size && count <= size - start; }
+
 TextureKind kindOf(IDirect3DBaseTexture9* texture) {
     if (texture == nullptr) return kNoTexture;
     return texture->GetType() == D3DRTYPE_CUBETEXTURE ? kTextureCube : kTexture2D;
@@ -487,35 +491,27 @@ HRESULT Device::SetPixelShader(IDirect3DPixelShader9* shader) {
 }
 
 HRESULT Device::SetVertexShaderConstantF(UINT start, const float* data, UINT count) {
-    if (data == nullptr || start > kVertexRegisterCount || count > kVertexRegisterCount - start) {
-        return D3DERR_INVALIDCALL;
-    }
+    if (data == nullptr || !registersInFile(start, count, kVertexRegisterCount)) return D3DERR_INVALIDCALL;
     std::memcpy(state_.vertexRegisters[start].data(), data, count * 4 * sizeof(float));
     ++vertexRegistersVersion_;
     return S_OK;
 }
 
 HRESULT Device::GetVertexShaderConstantF(UINT start, float* data, UINT count) {
-    if (data == nullptr || start > kVertexRegisterCount || count > kVertexRegisterCount - start) {
-        return D3DERR_INVALIDCALL;
-    }
+    if (data == nullptr || !registersInFile(start, count, kVertexRegisterCount)) return D3DERR_INVALIDCALL;
     std::memcpy(data, state_.vertexRegisters[start].data(), count * 4 * sizeof(float));
     return S_OK;
 }
 
 HRESULT Device::SetPixelShaderConstantF(UINT start, const float* data, UINT count) {
-    if (data == nullptr || start > kPixelRegisterCount || count > kPixelRegisterCount - start) {
-        return D3DERR_INVALIDCALL;
-    }
+    if (data == nullptr || !registersInFile(start, count, kPixelRegisterCount)) return D3DERR_INVALIDCALL;
     std::memcpy(state_.pixelRegisters[start].data(), data, count * 4 * sizeof(float));
     ++pixelRegistersVersion_;
     return S_OK;
 }
 
 HRESULT Device::GetPixelShaderConstantF(UINT start, float* data, UINT count) {
-    if (data == nullptr || start > kPixelRegisterCount || count > kPixelRegisterCount - start) {
-        return D3DERR_INVALIDCALL;
-    }
+    if (data == nullptr || !registersInFile(start, count, kPixelRegisterCount)) return D3DERR_INVALIDCALL;
     std::memcpy(data, state_.pixelRegisters[start].data(), count * 4 * sizeof(float));
     return S_OK;
 }
