@@ -1,6 +1,5 @@
 #include "show_models.h"
 
-#include <bit>
 #include <cmath>
 #include <functional>
 
@@ -18,15 +17,6 @@ constexpr uint32_t kLampRangeAlpha = 0x80000000u;
 const Look kMarble{kTexMarble, kTexDetail, kTexFlatNormal, kTexShiny, kTexNoGlow};
 const Look kMetal{kTexMetal, kTexDetail, kTexMetalNormal, kTexMetalSpecular, kTexNoGlow};
 
-ControllerKeySpec key(uint32_t duration, Vec3 value) {
-    ControllerKeySpec spec;
-    spec.record.duration = duration;
-    spec.record.values[0] = std::bit_cast<uint32_t>(value.x);
-    spec.record.values[1] = std::bit_cast<uint32_t>(value.y);
-    spec.record.values[2] = std::bit_cast<uint32_t>(value.z);
-    return spec;
-}
-
 ControllerSpec controller(uint32_t type, std::vector<uint32_t> targets, std::vector<ControllerKeySpec> keys) {
     ControllerSpec spec;
     spec.header.type = type;
@@ -39,7 +29,7 @@ ControllerSpec controller(uint32_t type, std::vector<uint32_t> targets, std::vec
 
 // One full turn about the axes given (in turns), evenly over the period.
 ControllerSpec spin(Vec3 turns, uint32_t periodMs) {
-    return controller(kRotateController, {0}, {key(periodMs, kTurn * turns)});
+    return controller(kRotateController, {0}, {vectorKey(periodMs, kTurn * turns)});
 }
 
 ModelSpec single(ObjectSpec object, std::vector<ControllerSpec> controllers = {}) {
@@ -93,7 +83,7 @@ ModelSpec lamp(uint32_t colour, const std::function<Vec3(float turn)>& path, int
     ModelSpec model;
     model.objects = {lightMarker(start, kSubsetPointLight, (colour & 0x00FFFFFFu) | kLampRangeAlpha), bulb.build()};
     std::vector<ControllerKeySpec> steps;
-    for (int k = 1; k <= keys; ++k) steps.push_back(key(periodMs / keys, path(static_cast<float>(k) / keys)));
+    for (int k = 1; k <= keys; ++k) steps.push_back(vectorKey(periodMs / keys, path(static_cast<float>(k) / keys)));
     model.controllers = {controller(kMoveController, {0, 1}, steps)};
     return model;
 }
@@ -126,9 +116,9 @@ ModelSpec column() {
         }
     }
     mesh.endSubset(kMetal);
-    return single(mesh.build(), {controller(kTwistController, {0},
-                                            {key(1500, {0, 1.5f, 0}), key(1500, {0, 0, 0}), key(1500, {0, -1.5f, 0}),
-                                             key(1500, {0, 0, 0})})});
+    const std::vector<ControllerKeySpec> swing = {vectorKey(1500, {0, 1.5f, 0}), vectorKey(1500, {0, 0, 0}),
+                                                  vectorKey(1500, {0, -1.5f, 0}), vectorKey(1500, {0, 0, 0})};
+    return single(mesh.build(), {controller(kTwistController, {0}, swing)});
 }
 
 }  // namespace

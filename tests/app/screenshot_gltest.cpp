@@ -1,7 +1,6 @@
 // --screenshot and --capture, run as users run them, on writer-built
 // archives whose tracks draw fades without scenes.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <bit>
 #include <cstdio>
@@ -11,37 +10,10 @@
 #include "archive_spec.h"
 #include "byte_writer.h"
 #include "scene/track.h"
+#include "support/png_picture.h"
 #include "support/run_process.h"
 
 namespace {
-
-struct Rgb {
-    int r, g, b;
-    bool operator==(const Rgb&) const = default;
-};
-
-struct Picture {
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    Rgb at(uint32_t x, uint32_t y) const {
-        const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-        return {p[0], p[1], p[2]};
-    }
-};
-
-Picture readPng(const std::string& path) {
-    Picture picture;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return picture;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) return picture;
-    picture.width = image.width;
-    picture.height = image.height;
-    picture.rgb = std::move(rgb);
-    return picture;
-}
 
 uint32_t floatWord(float value) { return std::bit_cast<uint32_t>(value); }
 

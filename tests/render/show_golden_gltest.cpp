@@ -5,9 +5,8 @@
 // To regenerate them after a deliberate change of the show or the renderer,
 // run the suite with OSTREL_UPDATE_GOLDEN=1, look at every picture, and
 // commit them:
-//   OSTREL_UPDATE_GOLDEN=1 SDL_VIDEODRIVER=offscreen build/tests/ostrel-gl-tests --gtest_filter='ShowGolden*'
+//   OSTREL_UPDATE_GOLDEN=1 SDL_VIDEODRIVER=offscreen build/tests/ostrel-gl-tests --gtest_filter='Show/*'
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdint>
@@ -23,6 +22,7 @@
 #include "render/layer_table.h"
 #include "render/warp_grid.h"
 #include "support/gfx_test_device.h"
+#include "support/png_picture.h"
 
 using namespace platform;
 
@@ -62,11 +62,6 @@ const Moment kMoments[] = {
     {"FadeOut", 248, 24},              // an invisible layer's fade over the trails and the second layer
 };
 
-struct Picture {
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-};
-
 // The back buffer shrunk by averaging kShrink x kShrink blocks.
 Picture shrink(const gfxtest::Image& screen) {
     Picture picture{kWidth, kHeight, std::vector<uint8_t>(kWidth * kHeight * 3)};
@@ -86,26 +81,6 @@ Picture shrink(const gfxtest::Image& screen) {
         }
     }
     return picture;
-}
-
-bool writePng(const std::string& path, const Picture& picture) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = picture.width;
-    image.height = picture.height;
-    image.format = PNG_FORMAT_RGB;
-    return png_image_write_to_file(&image, path.c_str(), 0, picture.rgb.data(), 0, nullptr) != 0;
-}
-
-Picture readPng(const std::string& path) {
-    Picture picture;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return picture;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) return picture;
-    return Picture{image.width, image.height, std::move(rgb)};
 }
 
 testing::AssertionResult matches(const Picture& actual, const Picture& golden) {
