@@ -68,7 +68,6 @@ SubsetMaterial materialOf(const Look& look) {
     m.destBlend = look.destBlend;
     m.transparent = look.transparent ? 1 : 0;
     m.lit = look.lit ? 1 : 0;
-    m.noShadow = look.castsShadow ? 0 : 1;
     m.layers[0] = layerOf(look.diffuse, platform::D3DTOP_MODULATE);
     m.layers[1] = layerOf(look.detail, look.combine);
     m.layers[2] = layerOf(look.normal, platform::D3DTOP_DISABLE);
@@ -95,7 +94,7 @@ void MeshBuilder::quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, float uRepeat, float vRep
     indices_.insert(indices_.end(), {ia, ib, ic, ia, ic, id});
 }
 
-void MeshBuilder::box(Vec3 lo, Vec3 hi, float repeatPerUnit, bool inside) {
+void MeshBuilder::box(Vec3 lo, Vec3 hi, float repeatPerUnit) {
     const Vec3 size = hi - lo;
     // Corners named by x (l/r), y (b/t), z (n/f: near is low z).
     const Vec3 lbn{lo.x, lo.y, lo.z}, rbn{hi.x, lo.y, lo.z}, ltn{lo.x, hi.y, lo.z}, rtn{hi.x, hi.y, lo.z};
@@ -113,13 +112,7 @@ void MeshBuilder::box(Vec3 lo, Vec3 hi, float repeatPerUnit, bool inside) {
         {ltf, rtf, rtn, ltn, size.x, size.z},  // top (+y)
         {lbn, rbn, rbf, lbf, size.x, size.z},  // bottom (-y)
     };
-    for (const Face& f : faces) {
-        const float u = f.u * repeatPerUnit, v = f.v * repeatPerUnit;
-        if (inside)
-            quad(f.b, f.a, f.d, f.c, u, v);  // mirrored: clockwise as seen from inside
-        else
-            quad(f.a, f.b, f.c, f.d, u, v);
-    }
+    for (const Face& f : faces) quad(f.a, f.b, f.c, f.d, f.u * repeatPerUnit, f.v * repeatPerUnit);
 }
 
 void MeshBuilder::grid(int rows, int columns, Vec3 (*position)(const void*, float, float), const void* shape,

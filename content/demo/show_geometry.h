@@ -20,7 +20,6 @@ struct Look {
     uint32_t glow;                // 1 keeps the surface out of the glow pass
     uint32_t combine = 5;         // layer 1's colour operation (D3DTOP_MODULATE2X)
     bool lit = true;
-    bool castsShadow = true;
     uint32_t vertexColour = 0xFFFFFFFFu;  // A8R8G8B8; its alpha is the coverage the alpha-object pass writes
     float detailRepeat = 3;       // the detail map repeats this often per diffuse repeat
     // A transparent surface blends itself in the ambient pass with these factors.
@@ -36,8 +35,8 @@ public:
     // A quad from its corners as seen from the front, clockwise from the top
     // left; texture coordinates run (0, 0) to (uRepeat, vRepeat).
     void quad(Vec3 topLeft, Vec3 topRight, Vec3 bottomRight, Vec3 bottomLeft, float uRepeat = 1, float vRepeat = 1);
-    // An axis-aligned box, faces outwards (inwards when inside is set, for rooms).
-    void box(Vec3 low, Vec3 high, float repeatPerUnit, bool inside = false);
+    // An axis-aligned box, faces outwards.
+    void box(Vec3 low, Vec3 high, float repeatPerUnit);
     // A sphere of rings x segments quads with shared vertices.
     void sphere(Vec3 centre, float radius, int rings, int segments, float uRepeat = 2, float vRepeat = 1);
     // A torus around the y axis.

@@ -68,7 +68,10 @@ ModelSpec ring() {
 
 // A point light and its bulb moving together along a closed path sampled
 // at keys points, one lap per period. The marker sits at the path's start,
-// which is where the move controller's curve starts.
+// which is where the move controller's curve starts. The layer reaches the
+// screen only where its scene wrote alpha, and an unlit opaque surface
+// writes none: the bulb is a transparent additive surface instead, whose
+// ambient pass writes its texture's alpha.
 ModelSpec lamp(uint32_t colour, const std::function<Vec3(float turn)>& path, int keys, uint32_t periodMs) {
     const Vec3 start = path(0);
     MeshBuilder bulb;
