@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "archive_writer.h"
 #include "demo_clips.h"
 #include "demo_music.h"
+#include "demo_show.h"
 #include "ogg_encoder.h"
 
 namespace {
@@ -37,9 +37,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    if (!write(dir + "/archive.bin", emptyArchive())) return 1;
-
     const DemoMusic music = buildDemoMusic();
+    if (!write(dir + "/archive.bin", writeArchive(showArchive(music.module)))) return 1;
     if (!write(dir + "/module.xm", writeXm(music.module))) return 1;
     for (size_t i = 0; i < music.instrumentSounds.size(); ++i) {
         const std::vector<uint8_t> stream = encodeOggVorbis(music.instrumentSounds[i], 1, kStreamRate, kStreamQuality,

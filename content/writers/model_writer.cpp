@@ -1,5 +1,7 @@
 #include "model_writer.h"
 
+#include <bit>
+
 std::vector<std::vector<uint32_t>> vertexTrianglesOf(const std::vector<uint16_t>& indices, size_t vertexCount) {
     std::vector<std::vector<uint32_t>> lists(vertexCount);
     for (size_t i = 0; i < indices.size(); ++i) {
@@ -89,4 +91,13 @@ void writeModel(ByteWriter& out, const ModelSpec& model) {
 void writeModelSection(ByteWriter& out, const std::vector<ModelSpec>& models) {
     out.u32(static_cast<uint32_t>(models.size()));
     for (const ModelSpec& model : models) writeModel(out, model);
+}
+
+ControllerKeySpec vectorKey(uint32_t duration, Vec3 value) {
+    ControllerKeySpec key;
+    key.record.duration = duration;
+    key.record.values[0] = std::bit_cast<uint32_t>(value.x);
+    key.record.values[1] = std::bit_cast<uint32_t>(value.y);
+    key.record.values[2] = std::bit_cast<uint32_t>(value.z);
+    return key;
 }

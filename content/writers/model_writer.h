@@ -56,6 +56,9 @@ struct ControllerKeySpec {
     std::vector<float> x, y, z;  // written only for types 0 and 1
 };
 
+// A key of controller types 2 to 5: the duration and values[0..2] as floats.
+ControllerKeySpec vectorKey(uint32_t duration, Vec3 value);
+
 struct ControllerSpec {
     ControllerEntryFileRecord header{};  // header.type picks the class
     std::vector<ControllerKeySpec> keys;

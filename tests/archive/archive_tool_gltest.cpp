@@ -35,6 +35,13 @@ TEST_F(ArchiveTool, ValidateAcceptsACompleteWriterBuiltArchive) {
     EXPECT_EQ(r.out, path + ": valid archive\n");
 }
 
+TEST_F(ArchiveTool, TheBuiltInShowIsValid) {
+    const std::string builtIn = std::string(OSTREL_GEN_DIR) + "/archive.bin";
+    const ProcessResult r = runProcess({OSTREL_ARCHIVE_TOOL, "validate", builtIn});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, builtIn + ": valid archive\n");
+}
+
 TEST_F(ArchiveTool, DumpShowsEverySectionWithItsEndAndContents) {
     const std::vector<uint8_t> archive = writeArchive(sampleArchive(true));
     const ProcessResult r = run("dump", archive);

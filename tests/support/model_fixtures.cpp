@@ -1,7 +1,5 @@
 #include "model_fixtures.h"
 
-#include <bit>
-
 #include "archive/model_section.h"
 
 MeshVertex vertexAt(Vec3 position, float u, float v) {
@@ -52,15 +50,6 @@ ControllerSpec controllerSpec(uint32_t type, const std::vector<uint32_t>& target
     controller.header.channelB = 2;
     controller.targets = targets;
     return controller;
-}
-
-ControllerKeySpec vectorKey(uint32_t duration, Vec3 value) {
-    ControllerKeySpec key;
-    key.record.duration = duration;
-    key.record.values[0] = std::bit_cast<uint32_t>(value.x);
-    key.record.values[1] = std::bit_cast<uint32_t>(value.y);
-    key.record.values[2] = std::bit_cast<uint32_t>(value.z);
-    return key;
 }
 
 LoadedModel::LoadedModel() : model(std::make_unique<Model>()) { InitModel(*model); }

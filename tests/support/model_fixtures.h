@@ -20,8 +20,6 @@ ObjectSpec squareSpec(Vec3 offset = {0, 0, 0});
 ObjectSpec groupSpec(const std::vector<uint32_t>& children);
 
 ControllerSpec controllerSpec(uint32_t type, const std::vector<uint32_t>& targets);
-// A key of types 2 to 5: the duration and values[0..2] as floats.
-ControllerKeySpec vectorKey(uint32_t duration, Vec3 value);
 
 // Owns a model on the heap (models are large) and releases it at the end.
 struct LoadedModel {

@@ -1,4 +1,4 @@
-#include "support/png_picture.h"
+#include "png_picture.h"
 
 #include <png.h>
 
@@ -14,4 +14,13 @@ Picture readPng(const std::string& path) {
     picture.height = image.height;
     picture.rgb = std::move(rgb);
     return picture;
+}
+
+bool writePng(const std::string& path, const Picture& picture) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = picture.width;
+    image.height = picture.height;
+    image.format = PNG_FORMAT_RGB;
+    return png_image_write_to_file(&image, path.c_str(), 0, picture.rgb.data(), 0, nullptr) != 0;
 }

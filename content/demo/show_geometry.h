@@ -1,0 +1,70 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "model_writer.h"
+#include "scene/math3d.h"
+#include "scene/mesh_records.h"
+
+// Meshes of the test show, built in code. Surfaces face the viewer when
+// their triangles run clockwise as the viewer sees them, so the face
+// normals the loader computes point towards the viewer.
+
+// How a surface looks: the texture of each material layer (by number in
+// the show's table), how the two diffuse maps combine, and its flags.
+struct Look {
+    uint32_t diffuse;
+    uint32_t detail;
+    uint32_t normal;
+    uint32_t specular;
+    uint32_t glow;                // 1 keeps the surface out of the glow pass
+    uint32_t combine = 5;         // layer 1's colour operation (D3DTOP_MODULATE2X)
+    bool lit = true;
+    uint32_t vertexColour = 0xFFFFFFFFu;  // A8R8G8B8; its alpha is the coverage the alpha-object pass writes
+    float detailRepeat = 3;       // the detail map repeats this often per diffuse repeat
+    // A transparent surface blends itself in the ambient pass with these factors.
+    bool transparent = false;
+    uint32_t srcBlend = 0;
+    uint32_t destBlend = 0;
+    uint32_t kind = kSubsetSurface;
+};
+
+// Collects vertices and triangles subset by subset.
+class MeshBuilder {
+public:
+    // A quad from its corners as seen from the front, clockwise from the top
+    // left; texture coordinates run (0, 0) to (uRepeat, vRepeat).
+    void quad(Vec3 topLeft, Vec3 topRight, Vec3 bottomRight, Vec3 bottomLeft, float uRepeat = 1, float vRepeat = 1);
+    // An axis-aligned box, faces outwards.
+    void box(Vec3 low, Vec3 high, float repeatPerUnit);
+    // A sphere of rings x segments quads with shared vertices.
+    void sphere(Vec3 centre, float radius, int rings, int segments, float uRepeat = 2, float vRepeat = 1);
+    // A torus around the y axis.
+    void torus(Vec3 centre, float major, float minor, int rings, int segments);
+    // Ends the current subset with the look its triangles have.
+    void endSubset(const Look& look);
+    ObjectSpec build() const;
+
+private:
+    uint16_t vertex(Vec3 position, float u, float v);
+    void triangle(uint16_t a, uint16_t b, uint16_t c);
+    void grid(int rows, int columns, Vec3 (*position)(const void* shape, float a, float b), const void* shape,
+              float uRepeat, float vRepeat);
+
+    std::vector<MeshVertex> vertices_;
+    std::vector<uint16_t> indices_;
+    std::vector<SubsetMaterial> materials_;
+    std::vector<SubsetRange> ranges_;
+    size_t subsetStartVertex_ = 0;
+};
+
+SubsetMaterial materialOf(const Look& look);
+
+// A light-source object: a small tetrahedron around position whose subset
+// has the kind (point or ambient light) and whose vertex colour gives the
+// light's colour and, by its alpha, the range (alpha / 255 x 20).
+ObjectSpec lightMarker(Vec3 position, uint32_t kind, uint32_t colour);
+
+Vec3 normalised(Vec3 v);
+Matrix4 translation(Vec3 offset);
+Matrix4 scaling(Vec3 factors, Vec3 offset);

@@ -1,0 +1,169 @@
+// Golden images of the built-in test show: whole frames rendered by the
+// program's own frame code at chosen music times, shrunk to 128 x 96 and
+// compared with the pictures committed in tests/golden/.
+//
+// To regenerate them after a deliberate change of the show or the renderer,
+// run the suite with OSTREL_UPDATE_GOLDEN=1, look at every picture, and
+// commit them:
+//   OSTREL_UPDATE_GOLDEN=1 SDL_VIDEODRIVER=offscreen build/tests/ostrel-gl-tests --gtest_filter='Show/*'
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "archive/archive.h"
+#include "render/device.h"
+#include "render/layer_table.h"
+#include "render/warp_grid.h"
+#include "support/gfx_test_device.h"
+#include "support/png_picture.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr uint32_t kScreenWidth = 1024, kScreenHeight = 768;
+constexpr uint32_t kShrink = 8;  // each golden pixel is the mean of 8 x 8 screen pixels
+constexpr uint32_t kWidth = kScreenWidth / kShrink, kHeight = kScreenHeight / kShrink;
+constexpr uint32_t kRunUpFps = 60;
+
+// Tolerances: llvmpipe builds differ in the last bits of shading and in
+// which pixels an edge covers; a missing effect changes large areas.
+constexpr double kMeanTolerance = 2.0;        // mean absolute difference per channel, of 255
+constexpr int kPixelTolerance = 24;           // a pixel differs when a channel differs by more
+constexpr double kDifferingTolerance = 0.01;  // share of pixels that may differ
+
+// Where the show's song has its rows: 6 ticks of 787 samples at 44,100 Hz.
+constexpr uint32_t rowMs(uint32_t row) { return static_cast<uint32_t>(row * 6ull * 787 * 1000 / 44100); }
+
+struct Moment {
+    const char* name;
+    uint32_t row;
+    uint32_t runUpFrames;  // frames at 60 per second before the moment, for effects that build up
+    bool glowOnly = false;
+};
+
+// Fixed by the show's script (content/demo/show_script.h).
+const Moment kMoments[] = {
+    {"HallLit", 24, 0},                // lit, textured, normal-mapped hall; red and blue lights; no shadows
+    {"HallShadows", 48, 0},            // the same with shadow cubes
+    {"GlowRoom", 80, 0},               // glow layer: bands, bulb and highlights bloom
+    {"GlowOnly", 80, 0, true},         // the glow-only view of the same frame
+    {"Streak", 112, 0},                // streak echoes at their widest
+    {"WarpRipples", 136, 8},           // warp function 3 after a few frames
+    {"TrailsAndSecondLayer", 224, 24}, // accumulation trails; the floaters laid over by alpha in the right half
+    {"FadeIn", 4, 0},                  // layer 0's own fade, half way from black
+    {"FadeOut", 248, 24},              // an invisible layer's fade over the trails and the second layer
+};
+
+// The back buffer shrunk by averaging kShrink x kShrink blocks.
+Picture shrink(const gfxtest::Image& screen) {
+    Picture picture{kWidth, kHeight, std::vector<uint8_t>(kWidth * kHeight * 3)};
+    for (uint32_t y = 0; y < kHeight; ++y) {
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            uint32_t sum[3] = {0, 0, 0};
+            for (uint32_t dy = 0; dy < kShrink; ++dy) {
+                for (uint32_t dx = 0; dx < kShrink; ++dx) {
+                    const uint32_t p = screen.at(x * kShrink + dx, y * kShrink + dy);
+                    sum[0] += (p >> 16) & 0xFF;
+                    sum[1] += (p >> 8) & 0xFF;
+                    sum[2] += p & 0xFF;
+                }
+            }
+            for (int c = 0; c < 3; ++c)
+                picture.rgb[(y * kWidth + x) * 3 + c] = static_cast<uint8_t>((sum[c] + kShrink * kShrink / 2) / (kShrink * kShrink));
+        }
+    }
+    return picture;
+}
+
+testing::AssertionResult matches(const Picture& actual, const Picture& golden) {
+    if (golden.width != actual.width || golden.height != actual.height)
+        return testing::AssertionFailure() << "the golden picture is missing or has another size";
+    double total = 0;
+    size_t differing = 0;
+    for (size_t p = 0; p < actual.rgb.size(); p += 3) {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int d = std::abs(static_cast<int>(actual.rgb[p + c]) - static_cast<int>(golden.rgb[p + c]));
+            total += d;
+            worst = std::max(worst, d);
+        }
+        if (worst > kPixelTolerance) ++differing;
+    }
+    const double mean = total / static_cast<double>(actual.rgb.size());
+    const double share = static_cast<double>(differing) / static_cast<double>(actual.rgb.size() / 3);
+    if (mean <= kMeanTolerance && share <= kDifferingTolerance) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "mean difference " << mean << " (at most " << kMeanTolerance << "), "
+                                       << 100 * share << " % of pixels differ by more than " << kPixelTolerance
+                                       << " (at most " << 100 * kDifferingTolerance << " %)";
+}
+
+std::string goldenPath(const char* name) {
+    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "golden" / (std::string("show-") + name + ".png"))
+        .string();
+}
+
+// The program's window, device, shaders and built-in archive, once for the suite.
+class ShowGolden : public testing::TestWithParam<Moment> {
+protected:
+    static void SetUpTestSuite() {
+        findDemoArchive();
+        ready = initGraphics(SW_SHOWNORMAL) && LoadArchive(demoArchiveData, demoArchiveSize);
+    }
+    static void TearDownTestSuite() {
+        shutdownGraphics();
+        if (mainWindow != nullptr) DestroyWindow(mainWindow);
+        mainWindow = nullptr;
+    }
+
+    // Every moment starts from the state of a fresh start: warp slots at
+    // rest, no accumulated trails, the glow added to the picture.
+    void SetUp() override {
+        ASSERT_TRUE(ready);
+        resetWarpSlots();
+        resetLayerTable();
+        device->SetRenderTarget(0, accumulationSurface);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(0, 0, 0, 0), 1.0f, 0);
+        glowOnlyView = 0;
+    }
+    void TearDown() override { glowOnlyView = 0; }
+
+    static gfxtest::Image render(const Moment& moment) {
+        const uint32_t time = rowMs(moment.row);
+        for (uint32_t k = moment.runUpFrames; k >= 1; --k) renderFrameAt(time - k * 1000 / kRunUpFps);
+        glowOnlyView = moment.glowOnly ? 1 : 0;
+        renderFrameAt(time);
+        return gfxtest::readBack(mainRenderTarget);
+    }
+
+    static inline bool ready = false;
+};
+
+TEST_P(ShowGolden, MatchesTheCommittedPicture) {
+    const Moment& moment = GetParam();
+    const Picture actual = shrink(render(moment));
+    const std::string golden = goldenPath(moment.name);
+    if (const char* update = std::getenv("OSTREL_UPDATE_GOLDEN"); update != nullptr && *update == '1') {
+        ASSERT_TRUE(writePng(golden, actual)) << golden;
+        GTEST_SKIP() << "wrote " << golden;
+    }
+    const testing::AssertionResult result = matches(actual, readPng(golden));
+    if (!result) {
+        const std::string seen = testing::TempDir() + "show-" + moment.name + "-actual.png";
+        writePng(seen, actual);
+        ADD_FAILURE() << moment.name << " at row " << moment.row << ": " << result.message() << "; golden " << golden
+                      << ", this run " << seen;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Show, ShowGolden, testing::ValuesIn(kMoments),
+                         [](const testing::TestParamInfo<Moment>& info) { return std::string(info.param.name); });
+
+}  // namespace
