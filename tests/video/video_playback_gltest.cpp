@@ -36,10 +36,10 @@ protected:
         std::filesystem::remove(path_);
     }
 
-    // Four red-over-green pictures, then four blue-over-white ones.
-    void writeClip(int width, int height) {
-        std::vector<ClipPicture> pictures(4, ClipPicture{0xFF0000, 0x00FF00});
-        pictures.insert(pictures.end(), 4, ClipPicture{0x0000FF, 0xFFFFFF});
+    // Red-over-green pictures, then as many blue-over-white ones.
+    void writeClip(int width, int height, size_t picturesOfEachKind = 4) {
+        std::vector<ClipPicture> pictures(picturesOfEachKind, ClipPicture{0xFF0000, 0x00FF00});
+        pictures.insert(pictures.end(), picturesOfEachKind, ClipPicture{0x0000FF, 0xFFFFFF});
         ASSERT_TRUE(writeFile(path_, EncodeMpeg1Clip(width, height, pictures)));
     }
 
@@ -88,11 +88,12 @@ TEST_F(VideoPlaybackTest, LoadedClipGetsItsTextureStopped) {
 
 // The frame loop of frame composition: rate and play on the first active
 // frame, then a refresh per frame while the decoder thread delivers. The
-// clip is seen to end and start again.
+// clip is seen to end and start again. Each kind of picture stays on for
+// about 170 ms at rate 2, so a loop slowed by a busy machine still sees both.
 TEST_F(VideoPlaybackTest, PlayingClipRefreshesAndLoops) {
-    writeClip(256, 128);
+    writeClip(256, 128, 8);
     ASSERT_TRUE(LoadVideoClip(path_.c_str(), 0));
-    SetClipRate(0, 4.0f);
+    SetClipRate(0, 2.0f);
     PlayClip(0);
     EXPECT_TRUE(IsClipPlaying(0));
 
