@@ -3,6 +3,7 @@
 // blended pass at 1024 x 768 through the layer beside the same pass in plain GL.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -226,11 +227,30 @@ const ScreenVertex kScreenQuad[4] = {{-0.5f, 767.5f, 0, 1, 0xFFFFFFFFu, 0, 0.75f
                                      {1023.5f, 767.5f, 0, 1, 0xFFFFFFFFu, 1, 0.75f},
                                      {1023.5f, -0.5f, 0, 1, 0xFFFFFFFFu, 1, 0}};
 
+// Both passes copy an opaque source of this colour, so a pass that samples
+// nothing (a texture bound to another unit than the one its shader reads)
+// shows in the result instead of in a flattering time.
+constexpr D3DCOLOR kSourceColour = 0xFF4080C0u;
+
+bool showsSourceColour(D3DCOLOR pixel) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        if (std::abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((kSourceColour >> shift) & 0xFF)) > 2) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The layer's full-screen pass: state set, quad drawn once. Returns the
 // source texture (the caller releases it).
 IDirect3DTexture9* layerFullScreenPass(IDirect3DDevice9* device, IDirect3DSurface9* backBuffer) {
     IDirect3DTexture9* texture = nullptr;
     device->CreateTexture(1024, 1024, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr);
+    IDirect3DSurface9* source = nullptr;
+    texture->GetSurfaceLevel(0, &source);
+    device->SetRenderTarget(0, source);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, kSourceColour, 1.0f, 0);
+    source->Release();
     device->SetRenderTarget(0, backBuffer);
     device->SetTexture(0, texture);
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
@@ -255,6 +275,16 @@ void BM_LayerFullScreenBlendedPass(benchmark::State& state) {
         glFinish();
     }
     texture->Release();
+    const RECT centre{512, 384, 513, 385};
+    D3DLOCKED_RECT locked{};
+    if (FAILED(bench.backBuffer->LockRect(&locked, &centre, D3DLOCK_READONLY))) {
+        state.SkipWithError("the back buffer does not read back");
+        return;
+    }
+    D3DCOLOR pixel = 0;
+    std::memcpy(&pixel, locked.pBits, sizeof pixel);
+    bench.backBuffer->UnlockRect();
+    if (!showsSourceColour(pixel)) state.SkipWithError("the layer's pass does not show its source texture");
 }
 BENCHMARK(BM_LayerFullScreenBlendedPass)->Unit(benchmark::kMicrosecond);
 
@@ -266,10 +296,11 @@ GLuint compile(GLenum type, const char* text) {
 }
 
 // The same pass written directly: one program (texture times vertex colour),
-// one buffer, one framebuffer. afterLayerDraw: the layer has drawn its pass
-// once before in this context (its culling turned off again); everything the
-// plain pass uses is its own, yet on llvmpipe it then runs as slowly as the
-// layer's pass, while the layer's state set without drawing costs nothing.
+// one buffer, one framebuffer, its source on unit 0 with no sampler object.
+// The layer leaves another texture unit active and its samplers bound, so the
+// pass selects both itself. afterLayerDraw: the layer has drawn its pass once
+// before in this context (its culling turned off again), which must not
+// change the plain pass's time.
 void plainGlFullScreenBlendedPass(benchmark::State& state, bool afterLayerDraw) {
     BenchDevice bench;  // the context
     IDirect3DTexture9* layerTexture = nullptr;
@@ -278,6 +309,8 @@ void plainGlFullScreenBlendedPass(benchmark::State& state, bool afterLayerDraw) 
         glDisable(GL_CULL_FACE);
     }
     GLuint target = 0, framebuffer = 0, source = 0, buffer = 0, vertexArray = 0;
+    glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, 0);
     glGenTextures(1, &target);
     glBindTexture(GL_TEXTURE_2D, target);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1024, 768, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
@@ -286,7 +319,8 @@ void plainGlFullScreenBlendedPass(benchmark::State& state, bool afterLayerDraw) 
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
     glGenTextures(1, &source);
     glBindTexture(GL_TEXTURE_2D, source);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1024, 1024, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    const std::vector<uint32_t> texels(1024 * 1024, kSourceColour);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1024, 1024, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, texels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     const GLuint program = glCreateProgram();
@@ -323,6 +357,9 @@ void plainGlFullScreenBlendedPass(benchmark::State& state, bool afterLayerDraw) 
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         glFinish();
     }
+    uint32_t pixel = 0;
+    glReadPixels(512, 384, 1, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &pixel);
+    if (!showsSourceColour(pixel)) state.SkipWithError("the plain pass does not show its source texture");
     glDeleteProgram(program);
     glDeleteBuffers(1, &buffer);
     glDeleteVertexArrays(1, &vertexArray);
