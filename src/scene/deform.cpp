@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "scene/simd_clones.h"
 #include "scene/trig_block.h"
 
 namespace {
@@ -77,19 +78,52 @@ inline void rotateVertex(const Rotation& r, Vec3 centre, MeshVertex& v, VertexTa
     t.binormal = Rotate(r, t.binormal);
 }
 
+// One component of a block of vectors, a lane per vertex.
+struct Lanes {
+    float v[TrigBlock::kSize];
+};
+
+// The vectors a twist turns, for a block of vertices, component by
+// component: the vertex loops below then have a fixed length, no branches
+// and no stride, and run in SIMD lanes.
+struct VectorBlock {
+    Lanes x, y, z;
+
+    void set(size_t i, Vec3 a) { x.v[i] = a.x, y.v[i] = a.y, z.v[i] = a.z; }
+    Vec3 operator[](size_t i) const { return {x.v[i], y.v[i], z.v[i]}; }
+};
+
+// Entry by entry: r * (x, y, z), with the sums in Rotate's order.
+inline void rotateLanes(const Lanes (&r)[3][3], VectorBlock& a) {
+    for (size_t i = 0; i < TrigBlock::kSize; ++i) {
+        const float x = a.x.v[i], y = a.y.v[i], z = a.z.v[i];
+        a.x.v[i] = r[0][0].v[i] * x + r[0][1].v[i] * y + r[0][2].v[i] * z;
+        a.y.v[i] = r[1][0].v[i] * x + r[1][1].v[i] * y + r[1][2].v[i] * z;
+        a.z.v[i] = r[2][0].v[i] * x + r[2][1].v[i] * y + r[2][2].v[i] * z;
+    }
+}
+
 // The twist of vertices first .. first + count - 1 (count <= the block
-// size). The angles of a block are gathered first so that their sines and
-// cosines are computed together.
-void twistBlock(SceneObject& mesh, size_t first, size_t count, Vec3 a, Vec3 centre, float inverseRadiusSquared) {
-    TrigBlock x, y, z;
+// size); the same arithmetic as rotateVertex with a rotation per vertex.
+SIMD_CLONES void twistBlock(SceneObject& mesh, size_t first, size_t count, Vec3 a, Vec3 centre, float inverseRadiusSquared) {
     MeshVertex* vertices = mesh.workingVertices.data() + first;
     VertexTangents* tangents = mesh.workingTangents.data() + first;
+    // Positions relative to the centre; unused lanes hold zeros.
+    VectorBlock p, n, t, b;
+    for (size_t i = 0; i < count; ++i) {
+        p.set(i, vertices[i].position - centre);
+        n.set(i, vertices[i].normal);
+        t.set(i, tangents[i].tangent);
+        b.set(i, tangents[i].binormal);
+    }
+    for (size_t i = count; i < TrigBlock::kSize; ++i) {
+        for (VectorBlock* vectors : {&p, &n, &t, &b}) vectors->set(i, {0, 0, 0});
+    }
+
+    TrigBlock x, y, z;
     for (size_t i = 0; i < TrigBlock::kSize; ++i) {
-        float w = 0.0f;
-        if (i < count) {
-            const Vec3 d = vertices[i].position - centre;
-            w = std::sqrt(std::sqrt(dot(d, d) * inverseRadiusSquared));
-        }
+        const float d = p.x.v[i] * p.x.v[i] + p.y.v[i] * p.y.v[i] + p.z.v[i] * p.z.v[i];
+        const float w = std::sqrt(std::sqrt(d * inverseRadiusSquared));
         x.angle[i] = w * a.x;
         y.angle[i] = w * a.y;
         z.angle[i] = w * a.z;
@@ -97,20 +131,20 @@ void twistBlock(SceneObject& mesh, size_t first, size_t count, Vec3 a, Vec3 cent
     x.compute();
     y.compute();
     z.compute();
-    // The rotations of the whole block, entry by entry, so that this loop
-    // too runs in SIMD lanes.
-    float m[3][3][TrigBlock::kSize];
+    Lanes r[3][3];
     for (size_t i = 0; i < TrigBlock::kSize; ++i) {
-        const Rotation r = rotationOf(x.sine[i], x.cosine[i], y.sine[i], y.cosine[i], z.sine[i], z.cosine[i]);
-        m[0][0][i] = r.m[0][0], m[0][1][i] = r.m[0][1], m[0][2][i] = r.m[0][2];
-        m[1][0][i] = r.m[1][0], m[1][1][i] = r.m[1][1], m[1][2][i] = r.m[1][2];
-        m[2][0][i] = r.m[2][0], m[2][1][i] = r.m[2][1], m[2][2][i] = r.m[2][2];
+        const Rotation m = rotationOf(x.sine[i], x.cosine[i], y.sine[i], y.cosine[i], z.sine[i], z.cosine[i]);
+        r[0][0].v[i] = m.m[0][0], r[0][1].v[i] = m.m[0][1], r[0][2].v[i] = m.m[0][2];
+        r[1][0].v[i] = m.m[1][0], r[1][1].v[i] = m.m[1][1], r[1][2].v[i] = m.m[1][2];
+        r[2][0].v[i] = m.m[2][0], r[2][1].v[i] = m.m[2][1], r[2][2].v[i] = m.m[2][2];
     }
+    for (VectorBlock* vectors : {&p, &n, &t, &b}) rotateLanes(r, *vectors);
+
     for (size_t i = 0; i < count; ++i) {
-        const Rotation r{{{m[0][0][i], m[0][1][i], m[0][2][i]},
-                          {m[1][0][i], m[1][1][i], m[1][2][i]},
-                          {m[2][0][i], m[2][1][i], m[2][2][i]}}};
-        rotateVertex(r, centre, vertices[i], tangents[i]);
+        vertices[i].position = centre + p[i];
+        vertices[i].normal = n[i];
+        tangents[i].tangent = t[i];
+        tangents[i].binormal = b[i];
     }
 }
 

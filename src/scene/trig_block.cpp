@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "scene/simd_clones.h"
+
 namespace {
 
 constexpr float kTwoOverPi = 0.636619772367581343f;
@@ -20,13 +22,15 @@ bool inRange(float angle) {
 
 }  // namespace
 
-void TrigBlock::compute() {
+SIMD_CLONES void TrigBlock::compute() {
+    uint32_t anyOutside = 0;
     for (size_t i = 0; i < kSize; ++i) {
         // Angles outside the range are computed as 0 here and redone below,
         // which also keeps the conversion to an integer defined. Masking the
         // bits (instead of a select) leaves the loop without branches that
         // GCC would not turn into SIMD code.
         const uint32_t keep = 0u - static_cast<uint32_t>(inRange(angle[i]));
+        anyOutside |= ~keep;
         const float x = std::bit_cast<float>(std::bit_cast<uint32_t>(angle[i]) & keep);
         const int32_t q = static_cast<int32_t>(x * kTwoOverPi + std::copysign(0.5f, x));
         const float qf = static_cast<float>(q);
@@ -46,6 +50,7 @@ void TrigBlock::compute() {
         sine[i] = std::bit_cast<float>(((sBits & ~swap) | (cBits & swap)) ^ sineSign);
         cosine[i] = std::bit_cast<float>(((cBits & ~swap) | (sBits & swap)) ^ cosineSign);
     }
+    if (anyOutside == 0) return;
     for (size_t i = 0; i < kSize; ++i) {
         if (!inRange(angle[i])) ::sincosf(angle[i], &sine[i], &cosine[i]);
     }
