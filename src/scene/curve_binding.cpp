@@ -3,14 +3,15 @@
 #include <cmath>
 
 #include "scene/curve.h"
+#include "scene/curve_sampler.h"
 
 namespace {
 
 Vec3 vec3(const float v[3]) { return {v[0], v[1], v[2]}; }
 
-Vec3 pointOf(const CurveNode& node, double t) {
+Vec3 pointOf(CurveSampler& sampler, const CurveNode& node, double t) {
     float p[3];
-    node.EvaluatePoint(t, p);
+    sampler.Point(node, t, p);
     return vec3(p);
 }
 
@@ -43,6 +44,7 @@ void FollowPath(SceneObject& object) {
     object.modified = 1;
     if (object.pathRecords.empty()) return;
     PathPoint point;
+    CurveSampler curve, side;
     for (uint32_t v = 0; v < object.vertexCount; ++v) {
         const VertexAnimRecord& r = object.pathRecords[v];
         const CurveNode* node = EvaluationNode(r);
@@ -52,13 +54,13 @@ void FollowPath(SceneObject& object) {
             point.param = r.param;
             if (framed) {
                 float c[3], slope[3];
-                node->EvaluatePointAndSlope(r.param, c, slope);
+                curve.PointAndSlope(*node, r.param, c, slope);
                 point.c = vec3(c);
                 point.t = normalize(vec3(slope));
-                const Vec3 s = pointOf(*node->side, r.param) - point.c;
+                const Vec3 s = pointOf(side, *node->side, r.param) - point.c;
                 point.n = normalize(cross(s, point.t));
             } else {
-                point.c = pointOf(*node, r.param);
+                point.c = pointOf(curve, *node, r.param);
             }
         }
         Vec3& position = object.workingVertices[v].position;
@@ -86,6 +88,7 @@ void RevolveLathe(SceneObject& object) {
     a = normalize(a);
     const bool hasPath = !object.pathRecords.empty();
     PathPoint point;
+    CurveSampler curve;
     for (uint32_t v = 0; v < object.vertexCount; ++v) {
         const VertexAnimRecord& r = object.latheRecords[v];
         if (r.param == -1.0f) continue;
@@ -93,7 +96,7 @@ void RevolveLathe(SceneObject& object) {
         if (!point.holds(node, r.param)) {
             point.node = node;
             point.param = r.param;
-            point.c = pointOf(*node, r.param);
+            point.c = pointOf(curve, *node, r.param);
         }
         const Vec3 d = point.c - r.pivot;
         const Vec3 ad = cross(a, d);

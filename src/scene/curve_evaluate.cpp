@@ -1,4 +1,5 @@
 #include "scene/curve.h"
+#include "scene/curve_sampler.h"
 
 namespace {
 
@@ -19,22 +20,19 @@ uint32_t findSegment(double t, const CurveKey* keys, uint32_t count) {
     return i;
 }
 
-// One channel's segment between keys i and i + 1, with the Kochanek-Bartels
-// tangents at its ends.
-struct Segment {
-    double s;   // segment parameter of t
-    double p0, p1;
-    double m0, m1;
-};
+using Segment = CurveSampler::Segment;
 
-Segment segmentAt(uint32_t i, double t, const CurveKey* keys, double length) {
+// The segment between keys i and i + 1 of one channel, with the
+// Kochanek-Bartels tangents at its ends.
+Segment segmentAt(uint32_t i, const CurveKey* keys, double length) {
     const CurveKey& k0 = keys[i];
     const CurveKey& k1 = keys[i + 1];
     const double t0 = k0.time;
     const double t1 = k1.time;
     const double dt = t1 - t0;
     Segment seg;
-    seg.s = (t - t0) / dt;
+    seg.t0 = t0;
+    seg.dt = dt;
     seg.p0 = k0.value->value;
     seg.p1 = k1.value->value;
 
@@ -64,8 +62,10 @@ double clampTime(double t, double length) {
     return t;
 }
 
-float valueOf(const Segment& seg) {
-    const double s = seg.s;
+// The segment parameter of t: 0 at the first key, 1 at the second.
+double parameterOf(const Segment& seg, double t) { return (t - seg.t0) / seg.dt; }
+
+float valueOf(const Segment& seg, double s) {
     const double h01 = 3 * s * s - 2 * s * s * s;
     const double h00 = 1 - h01;
     const double h10 = s * s * s - 2 * s * s + s;
@@ -73,8 +73,7 @@ float valueOf(const Segment& seg) {
     return static_cast<float>(h00 * seg.p0 + h01 * seg.p1 + h10 * seg.m0 + h11 * seg.m1);
 }
 
-float slopeOf(const Segment& seg) {
-    const double s = seg.s;
+float slopeOf(const Segment& seg, double s) {
     return static_cast<float>(seg.p0 * (6 * s * s - 6 * s) + seg.p1 * (6 * s - 6 * s * s) +
                               seg.m0 * (3 * s * s - 4 * s + 1) + seg.m1 * (3 * s * s - 2 * s));
 }
@@ -85,40 +84,58 @@ float CurveNode::EvaluateChannel(double t, const CurveKey* keys) const {
     if (keyCount == 0) return 0.0f;
     t = clampTime(t, length);
     if (keyCount == 1) return keys[0].value->value;
-    return valueOf(segmentAt(findSegment(t, keys, keyCount), t, keys, length));
+    const Segment seg = segmentAt(findSegment(t, keys, keyCount), keys, length);
+    return valueOf(seg, parameterOf(seg, t));
 }
 
 float CurveNode::EvaluateChannelSlope(double t, const CurveKey* keys) const {
     if (keyCount == 0) return 0.0f;
     if (keyCount == 1) return keys[0].value->value;
-    return slopeOf(segmentAt(findSegment(t, keys, keyCount), t, keys, length));
+    const Segment seg = segmentAt(findSegment(t, keys, keyCount), keys, length);
+    return slopeOf(seg, parameterOf(seg, t));
+}
+
+void CurveNode::EvaluatePoint(double t, float point[3]) const { CurveSampler().Point(*this, t, point); }
+
+void CurveNode::EvaluatePointAndSlope(double t, float point[3], float slope[3]) const {
+    CurveSampler().PointAndSlope(*this, t, point, slope);
 }
 
 // The channels share their key times, so one search serves all three.
-void CurveNode::EvaluatePoint(double t, float point[3]) const {
-    const CurveKey* channels[3] = {keysX, keysY, keysZ};
-    if (keyCount <= 1) {
-        for (int c = 0; c < 3; ++c) point[c] = keyCount == 0 ? 0.0f : channels[c][0].value->value;
-        return;
+const Segment* CurveSampler::segmentsAt(const CurveNode& node, double t) {
+    const uint32_t i = findSegment(t, node.keysX, node.keyCount);
+    if (&node != node_ || i != index_) {
+        const CurveKey* channels[3] = {node.keysX, node.keysY, node.keysZ};
+        for (int c = 0; c < 3; ++c) channels_[c] = segmentAt(i, channels[c], node.length);
+        node_ = &node;
+        index_ = i;
     }
-    t = clampTime(t, length);
-    const uint32_t i = findSegment(t, keysX, keyCount);
-    for (int c = 0; c < 3; ++c) point[c] = valueOf(segmentAt(i, t, channels[c], length));
+    return channels_;
 }
 
-void CurveNode::EvaluatePointAndSlope(double t, float point[3], float slope[3]) const {
-    const CurveKey* channels[3] = {keysX, keysY, keysZ};
-    const double clamped = clampTime(t, length);
-    if (keyCount <= 1 || clamped != t) {
-        // Only the value is held within the curve's range.
-        EvaluatePoint(t, point);
-        for (int c = 0; c < 3; ++c) slope[c] = EvaluateChannelSlope(t, channels[c]);
+void CurveSampler::Point(const CurveNode& node, double t, float point[3]) {
+    if (node.keyCount <= 1) {
+        const CurveKey* channels[3] = {node.keysX, node.keysY, node.keysZ};
+        for (int c = 0; c < 3; ++c) point[c] = node.keyCount == 0 ? 0.0f : channels[c][0].value->value;
         return;
     }
-    const uint32_t i = findSegment(t, keysX, keyCount);
+    t = clampTime(t, node.length);
+    const Segment* segments = segmentsAt(node, t);
+    for (int c = 0; c < 3; ++c) point[c] = valueOf(segments[c], parameterOf(segments[c], t));
+}
+
+void CurveSampler::PointAndSlope(const CurveNode& node, double t, float point[3], float slope[3]) {
+    if (node.keyCount <= 1 || clampTime(t, node.length) != t) {
+        // Only the value is held within the curve's range.
+        const CurveKey* channels[3] = {node.keysX, node.keysY, node.keysZ};
+        Point(node, t, point);
+        for (int c = 0; c < 3; ++c) slope[c] = node.EvaluateChannelSlope(t, channels[c]);
+        return;
+    }
+    const Segment* segments = segmentsAt(node, t);
     for (int c = 0; c < 3; ++c) {
-        const Segment seg = segmentAt(i, t, channels[c], length);
-        point[c] = valueOf(seg);
-        slope[c] = slopeOf(seg);
+        const double s = parameterOf(segments[c], t);
+        point[c] = valueOf(segments[c], s);
+        slope[c] = slopeOf(segments[c], s);
     }
 }

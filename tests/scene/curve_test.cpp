@@ -1,4 +1,5 @@
 #include "scene/curve.h"
+#include "scene/curve_sampler.h"
 
 #include <gtest/gtest.h>
 
@@ -243,9 +244,14 @@ TEST(Curve, FourKeySearchAgreesWithALinearScan) {
 
 // The three-channel evaluation shares one key search; every channel must
 // still come out bit for bit as evaluated alone, inside the range, on the
-// keys and outside the range (where only the value is clamped).
+// keys and outside the range (where only the value is clamped). A sampler
+// that keeps its last segment gives the same, also when the times jump
+// between segments and when it alternates with another curve.
 TEST(Curve, PointAndSlopeEqualTheChannelsEvaluatedOneByOne) {
+    Curve other;
+    addThreeKeys(other.node);
     for (uint32_t count : {0u, 1u, 2u, 3u, 7u, 40u}) {
+        CurveSampler sampler, alternating;
         Curve c;
         uint32_t seed = 777 + count;
         float time = 0;
@@ -264,7 +270,16 @@ TEST(Curve, PointAndSlopeEqualTheChannelsEvaluatedOneByOne) {
             float point[3], withSlope[3], slope[3];
             c->EvaluatePoint(t, point);
             c->EvaluatePointAndSlope(t, withSlope, slope);
+            float sampled[3], sampledWithSlope[3], sampledSlope[3], otherPoint[3], otherSampled[3];
+            sampler.Point(*c.node, t, sampled);
+            alternating.PointAndSlope(*c.node, t, sampledWithSlope, sampledSlope);
+            other->EvaluatePoint(t, otherPoint);
+            alternating.Point(*other.node, t, otherSampled);
             for (int k = 0; k < 3; ++k) {
+                ASSERT_EQ(sampled[k], point[k]) << count << " keys, t = " << t << ", channel " << k;
+                ASSERT_EQ(sampledWithSlope[k], point[k]) << count << " keys, t = " << t << ", channel " << k;
+                ASSERT_EQ(sampledSlope[k], slope[k]) << count << " keys, t = " << t << ", channel " << k;
+                ASSERT_EQ(otherSampled[k], otherPoint[k]) << "other curve, t = " << t << ", channel " << k;
                 const float value = count == 0 ? 0.0f : c->EvaluateChannel(t, channels[k]);
                 const float expectedSlope = count == 0 ? 0.0f : c->EvaluateChannelSlope(t, channels[k]);
                 ASSERT_EQ(point[k], value) << count << " keys, t = " << t << ", channel " << k;
