@@ -112,35 +112,3 @@ void RevolveLathe(SceneObject& object) {
     }
     RecomputeNormals(object);
 }
-
-void RecomputeNormals(SceneObject& object) {
-    MeshVertex* vertices = object.workingVertices.data();
-    const uint16_t* indices = object.indices.data();
-    // Each triangle's unit normal once (zero when degenerate), then per
-    // vertex the normalised mean over the triangles that use it.
-    for (uint32_t f = 0; f < object.triangleCount; ++f) {
-        const Vec3& p0 = vertices[indices[3 * f]].position;
-        object.faceNormals[f] =
-            normalize(cross(vertices[indices[3 * f + 1]].position - p0, vertices[indices[3 * f + 2]].position - p0));
-    }
-    for (uint32_t v = 0; v < object.vertexCount; ++v) {
-        const uint32_t first = object.vertexTriangleStart[v];
-        const uint32_t end = object.vertexTriangleStart[v + 1];
-        Vec3 sum{0, 0, 0};
-        for (uint32_t k = first; k < end; ++k) sum = sum + object.faceNormals[object.vertexTriangleList[k]];
-        // A vertex that no triangle uses gets a zero normal.
-        const float scale = end > first ? 1.0f / static_cast<float>(end - first) : 0.0f;
-        vertices[v].normal = normalize(scale * sum);
-    }
-    Vec3 tangent{0, 0, 0};
-    Vec3 binormal{0, 0, 0};
-    for (uint32_t t = 0; t < object.triangleCount; ++t) {
-        const uint32_t i[3] = {indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]};
-        const Vec3 p[3] = {vertices[i[0]].position, vertices[i[1]].position, vertices[i[2]].position};
-        const float uv[3][2] = {{vertices[i[0]].uv[2][0], vertices[i[0]].uv[2][1]},
-                                {vertices[i[1]].uv[2][0], vertices[i[1]].uv[2][1]},
-                                {vertices[i[2]].uv[2][0], vertices[i[2]].uv[2][1]}};
-        ComputeTriangleTangents(p, uv, tangent, binormal);
-        for (uint32_t k : i) object.workingTangents[k] = VertexTangents{tangent, binormal};
-    }
-}

@@ -5,6 +5,7 @@
 
 #include "scene/simd_clones.h"
 #include "scene/trig_block.h"
+#include "scene/vector_lanes.h"
 
 namespace {
 
@@ -78,24 +79,11 @@ inline void rotateVertex(const Rotation& r, Vec3 centre, MeshVertex& v, VertexTa
     t.binormal = Rotate(r, t.binormal);
 }
 
-// One component of a block of vectors, a lane per vertex.
-struct Lanes {
-    float v[TrigBlock::kSize];
-};
-
-// The vectors a twist turns, for a block of vertices, component by
-// component: the vertex loops below then have a fixed length, no branches
-// and no stride, and run in SIMD lanes.
-struct VectorBlock {
-    Lanes x, y, z;
-
-    void set(size_t i, Vec3 a) { x.v[i] = a.x, y.v[i] = a.y, z.v[i] = a.z; }
-    Vec3 operator[](size_t i) const { return {x.v[i], y.v[i], z.v[i]}; }
-};
+static_assert(TrigBlock::kSize == kLaneCount, "a twist block is one block of lanes");
 
 // Entry by entry: r * (x, y, z), with the sums in Rotate's order.
-inline void rotateLanes(const Lanes (&r)[3][3], VectorBlock& a) {
-    for (size_t i = 0; i < TrigBlock::kSize; ++i) {
+inline void rotateLanes(const Lanes (&r)[3][3], VectorLanes& a) {
+    for (size_t i = 0; i < kLaneCount; ++i) {
         const float x = a.x.v[i], y = a.y.v[i], z = a.z.v[i];
         a.x.v[i] = r[0][0].v[i] * x + r[0][1].v[i] * y + r[0][2].v[i] * z;
         a.y.v[i] = r[1][0].v[i] * x + r[1][1].v[i] * y + r[1][2].v[i] * z;
@@ -105,23 +93,22 @@ inline void rotateLanes(const Lanes (&r)[3][3], VectorBlock& a) {
 
 // The twist of vertices first .. first + count - 1 (count <= the block
 // size); the same arithmetic as rotateVertex with a rotation per vertex.
-SIMD_CLONES void twistBlock(SceneObject& mesh, size_t first, size_t count, Vec3 a, Vec3 centre, float inverseRadiusSquared) {
+SIMD_CLONES void twistBlock(SceneObject& mesh, size_t first, size_t count, Vec3 a, Vec3 centre,
+                            float inverseRadiusSquared) {
     MeshVertex* vertices = mesh.workingVertices.data() + first;
     VertexTangents* tangents = mesh.workingTangents.data() + first;
-    // Positions relative to the centre; unused lanes hold zeros.
-    VectorBlock p, n, t, b;
+    // Positions relative to the centre.
+    VectorLanes p, n, t, b;
     for (size_t i = 0; i < count; ++i) {
         p.set(i, vertices[i].position - centre);
         n.set(i, vertices[i].normal);
         t.set(i, tangents[i].tangent);
         b.set(i, tangents[i].binormal);
     }
-    for (size_t i = count; i < TrigBlock::kSize; ++i) {
-        for (VectorBlock* vectors : {&p, &n, &t, &b}) vectors->set(i, {0, 0, 0});
-    }
+    for (VectorLanes* vectors : {&p, &n, &t, &b}) vectors->clearFrom(count);
 
     TrigBlock x, y, z;
-    for (size_t i = 0; i < TrigBlock::kSize; ++i) {
+    for (size_t i = 0; i < kLaneCount; ++i) {
         const float d = p.x.v[i] * p.x.v[i] + p.y.v[i] * p.y.v[i] + p.z.v[i] * p.z.v[i];
         const float w = std::sqrt(std::sqrt(d * inverseRadiusSquared));
         x.angle[i] = w * a.x;
@@ -132,13 +119,13 @@ SIMD_CLONES void twistBlock(SceneObject& mesh, size_t first, size_t count, Vec3 
     y.compute();
     z.compute();
     Lanes r[3][3];
-    for (size_t i = 0; i < TrigBlock::kSize; ++i) {
+    for (size_t i = 0; i < kLaneCount; ++i) {
         const Rotation m = rotationOf(x.sine[i], x.cosine[i], y.sine[i], y.cosine[i], z.sine[i], z.cosine[i]);
         r[0][0].v[i] = m.m[0][0], r[0][1].v[i] = m.m[0][1], r[0][2].v[i] = m.m[0][2];
         r[1][0].v[i] = m.m[1][0], r[1][1].v[i] = m.m[1][1], r[1][2].v[i] = m.m[1][2];
         r[2][0].v[i] = m.m[2][0], r[2][1].v[i] = m.m[2][1], r[2][2].v[i] = m.m[2][2];
     }
-    for (VectorBlock* vectors : {&p, &n, &t, &b}) rotateLanes(r, *vectors);
+    for (VectorLanes* vectors : {&p, &n, &t, &b}) rotateLanes(r, *vectors);
 
     for (size_t i = 0; i < count; ++i) {
         vertices[i].position = centre + p[i];

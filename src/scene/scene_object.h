@@ -122,10 +122,13 @@ void MakeGroupNode(SceneObject& object, uint32_t childCount);
 void PrepareMesh(SceneObject& object);
 void ComputeCentre(SceneObject& object);
 void ComputeFaceNormals(SceneObject& object);
-// The tangent and binormal of one triangle from its positions and set-2
-// coordinates. A component whose texture mapping is degenerate keeps the
-// value it had in tangent / binormal (the previous triangle's).
-void ComputeTriangleTangents(const Vec3 p[3], const float uv[3][2], Vec3& tangent, Vec3& binormal);
+// Tangent frames from positions and set-2 coordinates, triangle by triangle
+// in index order; each triangle's frame goes to its three vertices, so the
+// last triangle using a vertex wins. A component (X, Y or Z) whose texture
+// mapping is degenerate in a triangle keeps the previous triangle's value
+// (0 before the first); the frame is normalised after every triangle.
+void BuildTangentFrames(const MeshVertex* vertices, const uint16_t* indices, uint32_t triangleCount,
+                        VertexTangents* tangents);
 
 // A mesh's centre; for a group node the sum (not the mean) of its
 // children's reference points.
