@@ -142,7 +142,12 @@ bool LoadObject(DataCursor& cursor, SceneObject& object, const char* sectionName
                             sectionName);
 }
 
-bool LoadCurve(DataCursor& cursor, CurveNode& first, const char* sectionName) {
+namespace {
+
+bool loadCurveTree(DataCursor& cursor, CurveNode& first, const char* sectionName, uint32_t depth) {
+    if (depth > kMaxCurveNesting)
+        return reject(sectionName, "curves nested " + std::to_string(depth) + " levels deep (at most " +
+                                       std::to_string(kMaxCurveNesting) + ")");
     for (CurveNode* node = &first; node != nullptr;) {
         int32_t axisType = 0;
         ReadI32(cursor, axisType);
@@ -170,17 +175,23 @@ bool LoadCurve(DataCursor& cursor, CurveNode& first, const char* sectionName) {
             if (child == nullptr)
                 return reject(sectionName, "a branch curve at key " + std::to_string(keyIndex) + " of a curve with " +
                                                std::to_string(node->keyCount) + " keys");
-            if (!LoadCurve(cursor, *child, sectionName)) return false;
+            if (!loadCurveTree(cursor, *child, sectionName, depth + 1)) return false;
         }
         if (readU8(cursor)) {
             node->CreateSideCurve();
-            if (!LoadCurve(cursor, *node->side, sectionName)) return false;
+            if (!loadCurveTree(cursor, *node->side, sectionName, depth + 1)) return false;
         }
         if (!readU8(cursor)) break;
         node->CreateUpCurve();
         node = node->up;
     }
     return true;
+}
+
+}  // namespace
+
+bool LoadCurve(DataCursor& cursor, CurveNode& node, const char* sectionName) {
+    return loadCurveTree(cursor, node, sectionName, 0);
 }
 
 namespace {

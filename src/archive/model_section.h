@@ -29,5 +29,8 @@ bool LoadModel(DataCursor& cursor, Model& model, const char* sectionName = "mode
 bool LoadObject(DataCursor& cursor, SceneObject& object, const char* sectionName = "model");
 
 // One curve node record and its subtree (children, side) into an existing
-// node, following the up chain.
+// node, following the up chain. Branches and side curves nested deeper than
+// kMaxCurveNesting levels are rejected: each level is a call deeper, and the
+// stack must not run out on crafted data.
+constexpr uint32_t kMaxCurveNesting = 256;
 bool LoadCurve(DataCursor& cursor, CurveNode& node, const char* sectionName = "model");

@@ -53,6 +53,7 @@ void CurveNode::InitCurve() {
     axisType = 1;
     keyCount = 0;
     sharesFirstKey = 0;
+    borrowsFirstKey = 0;
     axis[0] = 0.0f;
     axis[1] = 1.0f;
     axis[2] = 0.0f;

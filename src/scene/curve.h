@@ -17,7 +17,7 @@ static_assert(sizeof(TcbValue) == 16);
 // One key of a channel. The neighbour fields are caches kept by AddKey and
 // SetKeyValue, so that a segment evaluates from its two keys alone.
 struct CurveKey {
-    TcbValue* value;  // owned by the node, or by the parent for a shared key 0
+    TcbValue* value;  // owned by the node, or by the parent for a borrowed key 0
     float time;
     float nextTime;   // the last key: its own time; a lone first key: 1.0
     float prevTime;   // the first key: 0
@@ -36,7 +36,12 @@ struct CurveNode {
     uint8_t isCompanion;
     int32_t axisType;   // 0 = X, 1 = Y, 2 = Z
     uint32_t keyCount;
-    uint8_t sharesFirstKey;  // key 0's value records belong to the parent
+    uint8_t sharesFirstKey;  // as stored: key 0 is the parent's key (a branch)
+    // Key 0's value records are another node's (a branch made by
+    // AddChildCurve): released with that node, not with this one. A root or
+    // companion that is stored with sharesFirstKey has no parent to take
+    // them from and owns its records.
+    uint8_t borrowsFirstKey;
     float axis[3];
     uint32_t childCount;
     CurveNode** children;

@@ -77,6 +77,7 @@ CurveNode* CurveNode::AddChildCurve(uint32_t keyIndex) {
     children = grown;
     CurveNode* child = NewCurve();
     child->sharesFirstKey = 1;
+    child->borrowsFirstKey = 1;
     child->mode = mode;
     children[childCount++] = child;
     child->AddKey(0, 0, 0, 0, 0, 0, 0, keysX[keyIndex].value, keysY[keyIndex].value, keysZ[keyIndex].value);
@@ -101,12 +102,13 @@ void CurveNode::CopyCurve(const CurveNode& source) {
     std::copy(source.axis, source.axis + 3, axis);
     isCompanion = source.isCompanion;
     if (source.isCompanion == 0) sharesFirstKey = source.sharesFirstKey;
+    borrowsFirstKey = source.borrowsFirstKey;
 
     if (keyCount > 0) {
         keysX = copyKeys(source.keysX, keyCount);
         keysY = copyKeys(source.keysY, keyCount);
         keysZ = copyKeys(source.keysZ, keyCount);
-        for (uint32_t i = sharesFirstKey ? 1 : 0; i < keyCount; ++i) {
+        for (uint32_t i = borrowsFirstKey ? 1 : 0; i < keyCount; ++i) {
             keysX[i].value = new TcbValue(*source.keysX[i].value);
             keysY[i].value = new TcbValue(*source.keysY[i].value);
             keysZ[i].value = new TcbValue(*source.keysZ[i].value);
@@ -141,7 +143,7 @@ void CurveNode::CopyCurve(const CurveNode& source) {
 }
 
 void CurveNode::ClearCurve() {
-    for (uint32_t i = sharesFirstKey ? 1 : 0; i < keyCount; ++i) {
+    for (uint32_t i = borrowsFirstKey ? 1 : 0; i < keyCount; ++i) {
         delete keysX[i].value;
         delete keysY[i].value;
         delete keysZ[i].value;

@@ -220,6 +220,49 @@ TEST(ModelSection, CurveThatSharesItsFirstKeyDropsRecordZero) {
     DeleteCurve(node);
 }
 
+TEST(ModelSection, CurvesNestedToTheLimitLoad) {
+    CurveSpec root;
+    CurveSpec* node = &root;
+    for (uint32_t level = 1; level <= kMaxCurveNesting; ++level) {
+        node->side = std::make_shared<CurveSpec>();
+        node->side->keys = {key(static_cast<float>(level), 0, 0, 0)};
+        node = node->side.get();
+    }
+    ByteWriter out;
+    writeCurve(out, root);
+    CurveNode* curve = NewCurve();
+    DataCursor cursor{static_cast<uint32_t>(out.size()), 0, out.bytes().data()};
+    ASSERT_TRUE(LoadCurve(cursor, *curve));
+    EXPECT_EQ(cursor.position, out.size());
+    const CurveNode* deepest = curve;
+    while (deepest->side != nullptr) deepest = deepest->side;
+    EXPECT_EQ(deepest->keysX[0].value->value, static_cast<float>(kMaxCurveNesting));
+    DeleteCurve(curve);
+}
+
+// A root has no parent to share key 0 with: it drops record 0 as stored but
+// owns the records of its keys, so a copy gets records of its own (and the
+// sanitizer build sees every record released).
+TEST(ModelSection, RootCurveStoredAsSharingItsFirstKeyOwnsItsKeys) {
+    CurveSpec root;
+    root.sharesFirstKey = 1;
+    root.keys = {key(9, 9, 9, 0), key(1, 2, 3, 1), key(4, 5, 6, 2)};
+    ByteWriter out;
+    writeCurve(out, root);
+    CurveNode* curve = NewCurve();
+    DataCursor cursor{static_cast<uint32_t>(out.size()), 0, out.bytes().data()};
+    ASSERT_TRUE(LoadCurve(cursor, *curve));
+    ASSERT_EQ(curve->keyCount, 2u);
+    EXPECT_EQ(curve->keysX[0].value->value, 1.0f);
+    CurveNode* copy = NewCurve();
+    copy->CopyCurve(*curve);
+    EXPECT_NE(copy->keysX[0].value, curve->keysX[0].value);
+    copy->SetKeyValue(0, 7, 7, 7);
+    EXPECT_EQ(curve->keysX[0].value->value, 1.0f);
+    DeleteCurve(copy);
+    DeleteCurve(curve);
+}
+
 struct MeshBufferFailure {
     const char* operation;
     int after;
@@ -320,6 +363,17 @@ ModelSpec branchAtMissingKey() {
     spec.controllers.clear();
     return spec;
 }
+// Side curves nested one level past the limit, under a branch curve.
+ModelSpec curvesNestedTooDeep() {
+    ModelSpec spec = librarySpec();
+    CurveSpec* node = &spec.objects[2].path.curve.children[0].second;
+    for (uint32_t level = 1; level <= kMaxCurveNesting; ++level) {
+        node->side = std::make_shared<CurveSpec>();
+        node = node->side.get();
+    }
+    spec.controllers.clear();
+    return spec;
+}
 ModelSpec pathControllerWithTooFewValues() {
     ModelSpec spec = librarySpec();
     spec.controllers[2].keys[1].x.resize(5);
@@ -361,6 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InvalidModel{"BranchNamingNoNode", branchNamingNoNode, "branch index 60"},
                       InvalidModel{"BranchCurveNotShared", branchCurveNotShared, "does not share"},
                       InvalidModel{"BranchAtMissingKey", branchAtMissingKey, "key 70"},
+                      InvalidModel{"CurvesNestedTooDeep", curvesNestedTooDeep, "nested 257 levels deep"},
                       InvalidModel{"PathControllerWithTooFewValues", pathControllerWithTooFewValues, "fewer values"},
                       InvalidModel{"ColourOnGroup", colourOnGroup, "not a mesh"}),
     [](const ::testing::TestParamInfo<InvalidModel>& info) { return std::string(info.param.name); });
