@@ -1,0 +1,77 @@
+// Runs a fuzz target's entry point without the fuzzing engine, so that every
+// build takes the targets through inputs near their seeds: each file as it
+// is, its first k/16 for k = 0 .. 15, and `--variants N` copies with one to
+// four bytes changed at positions and to values drawn from a fixed seed (the
+// same inputs on every run). A crash or a sanitizer report ends the process
+// with an error; otherwise the exit code is 0.
+//
+//   <target>-replay [--variants N] FILE...
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+namespace {
+
+// xorshift32: a fixed sequence of changes, the same on every machine.
+uint32_t nextRandom(uint32_t& state) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+}
+
+void run(const std::vector<uint8_t>& input) {
+    // A copy of exactly the input's size, so that a read past its end is
+    // one that the sanitizers see.
+    std::vector<uint8_t> exact(input);
+    LLVMFuzzerTestOneInput(exact.empty() ? nullptr : exact.data(), exact.size());
+}
+
+// Values that make counts, sizes and offsets extreme.
+constexpr uint8_t kEdgeBytes[] = {0x00, 0x01, 0x7F, 0x80, 0xFE, 0xFF};
+
+void runVariants(const std::vector<uint8_t>& seed, unsigned variants, uint32_t& random) {
+    for (size_t k = 0; k < 16; ++k) run(std::vector<uint8_t>(seed.begin(), seed.begin() + seed.size() * k / 16));
+    if (seed.empty()) return;
+    for (unsigned v = 0; v < variants; ++v) {
+        std::vector<uint8_t> changed = seed;
+        const unsigned changes = 1 + nextRandom(random) % 4;
+        for (unsigned c = 0; c < changes; ++c) {
+            const size_t at = nextRandom(random) % changed.size();
+            const uint32_t pick = nextRandom(random);
+            changed[at] = pick % 2 == 0 ? kEdgeBytes[(pick >> 1) % std::size(kEdgeBytes)]
+                                        : static_cast<uint8_t>(pick >> 8);
+        }
+        run(changed);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    unsigned variants = 0;
+    uint32_t random = 0x9E3779B9u;
+    int files = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--variants") == 0 && i + 1 < argc) {
+            variants = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+            continue;
+        }
+        std::ifstream in(argv[i], std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "cannot read %s\n", argv[i]);
+            return 2;
+        }
+        const std::vector<uint8_t> seed{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        runVariants(seed, variants, random);
+        ++files;
+    }
+    std::printf("%d seed file(s), %u variants each, all ran\n", files, variants);
+    return files > 0 ? 0 : 2;
+}
