@@ -93,4 +93,26 @@ TEST(TextureSectionGl, BrokenImageLoadsWithoutFailing) {
     EXPECT_TRUE(gfxtest::colourNear(gfxtest::readTexture(textureTable.textures[1]).at(0, 0), 0xFF405060, 3));
 }
 
+// An archive names the size of a texture itself. Sides up to 4096 (the
+// cards the data is made for) are created; a larger one is refused by the
+// device like any other texture it cannot make, before anything is allocated.
+TEST(TextureSectionGl, TexturesLargerThan4096AreRefused) {
+    ProgramDevice device;
+    ASSERT_NE(device.holder.device, nullptr);
+    TextureSpec largest{4096, 16, {}, {}};
+    TextureSpec tooWide{4097, 16, {}, {}};
+    TextureSpec huge{16384, 16384, {}, {}};
+    const Loaded fits = load({largest});
+    EXPECT_TRUE(fits.ok);
+    EXPECT_TRUE(fits.messages.empty());
+    ReleaseTextures();
+    for (const TextureSpec& spec : {tooWide, huge}) {
+        const Loaded refused = load({largest, spec});
+        EXPECT_FALSE(refused.ok) << spec.width;
+        EXPECT_EQ(refused.messages, std::vector<std::string>{"ERROR|Cannot create texture..."}) << spec.width;
+        EXPECT_EQ(textureTable.textures[1], nullptr);
+        ReleaseTextures();
+    }
+}
+
 }  // namespace

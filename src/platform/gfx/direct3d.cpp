@@ -2,6 +2,7 @@
 // with their GL contexts on SDL windows.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/display.h"
@@ -121,6 +122,12 @@ private:
     D3DCAPS9 caps_;
 };
 
+// The largest texture side of the shader model 2.0 cards the data is made
+// for. It also bounds what a texture named by outside data can take: 64 MB
+// for level 0, where GL would allow 16384 x 16384 (1 GB, and the same again
+// for the managed copy).
+constexpr GLint kLargestTextureSide = 4096;
+
 // What this layer offers on the GL it found.
 D3DCAPS9 layerCaps() {
     GLint maxTexture = 0;
@@ -139,7 +146,7 @@ D3DCAPS9 layerCaps() {
     caps.CubeTextureFilterCaps = caps.TextureFilterCaps;
     caps.StretchRectFilterCaps = kFilters;
     caps.ZCmpCaps = caps.AlphaCmpCaps = 0xFF;  // all eight comparisons
-    caps.MaxTextureWidth = caps.MaxTextureHeight = static_cast<DWORD>(maxTexture);
+    caps.MaxTextureWidth = caps.MaxTextureHeight = static_cast<DWORD>(std::min(maxTexture, kLargestTextureSide));
     caps.MaxTextureBlendStages = caps.MaxSimultaneousTextures = kStageCount;
     caps.MaxStreams = kStreamCount;
     caps.MaxPointSize = pointSizes[1];
