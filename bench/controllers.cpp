@@ -90,14 +90,7 @@ ObjectSpec gridMesh(bool path, bool framed, bool lathe, uint32_t ringSize) {
             }
             mesh.vertices.push_back(v);
         }
-    for (uint32_t r = 0; r + 1 < kRows; ++r)
-        for (uint32_t c = 0; c + 1 < kColumns; ++c) {
-            const auto i = static_cast<uint16_t>(r * kColumns + c);
-            for (uint16_t index : {i, static_cast<uint16_t>(i + kColumns), static_cast<uint16_t>(i + 1),
-                                   static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i + kColumns),
-                                   static_cast<uint16_t>(i + kColumns + 1)})
-                mesh.indices.push_back(index);
-        }
+    mesh.indices = gridTriangles(kColumns, kRows);
     mesh.vertexTriangles = vertexTrianglesOf(mesh.indices, mesh.vertices.size());
     SubsetMaterial material{};
     material.colour = 0xFF404040u;

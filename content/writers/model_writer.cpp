@@ -2,6 +2,19 @@
 
 #include <bit>
 
+std::vector<uint16_t> gridTriangles(uint32_t columns, uint32_t rows) {
+    std::vector<uint16_t> indices;
+    for (uint32_t r = 0; r + 1 < rows; ++r)
+        for (uint32_t c = 0; c + 1 < columns; ++c) {
+            const auto i = static_cast<uint16_t>(r * columns + c);
+            const auto below = static_cast<uint16_t>(i + columns);
+            for (uint16_t index : {i, below, static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i + 1), below,
+                                   static_cast<uint16_t>(below + 1)})
+                indices.push_back(index);
+        }
+    return indices;
+}
+
 std::vector<std::vector<uint32_t>> vertexTrianglesOf(const std::vector<uint16_t>& indices, size_t vertexCount) {
     std::vector<std::vector<uint32_t>> lists(vertexCount);
     for (size_t i = 0; i < indices.size(); ++i) {

@@ -70,6 +70,10 @@ struct ModelSpec {
     std::vector<ControllerSpec> controllers;
 };
 
+// Two triangles for each cell of a grid of columns x rows vertices numbered
+// row by row: (i, i + columns, i + 1) and (i + 1, i + columns, i + columns + 1).
+std::vector<uint16_t> gridTriangles(uint32_t columns, uint32_t rows);
+
 // The triangles that use each vertex, in triangle order.
 std::vector<std::vector<uint32_t>> vertexTrianglesOf(const std::vector<uint16_t>& indices, size_t vertexCount);
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <random>
 
+#include "model_writer.h"
 #include "scene/curve_binding.h"
 #include "scene/scene_object.h"
 #include "scene/vector_lanes.h"
@@ -30,24 +31,14 @@ SceneObject bumpyGrid() {
             mesh.workingVertices.push_back(v);
         }
     mesh.workingVertices.push_back(MeshVertex{});
-    for (uint32_t r = 0; r + 1 < kRows; ++r)
-        for (uint32_t c = 0; c + 1 < kColumns; ++c) {
-            const auto i = static_cast<uint16_t>(r * kColumns + c);
-            for (uint16_t k : {i, static_cast<uint16_t>(i + kColumns), static_cast<uint16_t>(i + 1),
-                               static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i + kColumns),
-                               static_cast<uint16_t>(i + kColumns + 1)})
-                mesh.indices.push_back(k);
-        }
+    mesh.indices = gridTriangles(kColumns, kRows);
     mesh.indices[3 * 70 + 2] = mesh.indices[3 * 70];  // no area
     mesh.vertexCount = static_cast<uint32_t>(mesh.workingVertices.size());
     mesh.triangleCount = static_cast<uint32_t>(mesh.indices.size() / 3);
-    mesh.vertexTriangleStart.assign(mesh.vertexCount + 1, 0);
-    for (uint32_t v = 0; v < mesh.vertexCount; ++v) {
-        for (uint32_t t = 0; t < mesh.triangleCount; ++t) {
-            for (int k = 0; k < 3; ++k)
-                if (mesh.indices[3 * t + k] == v) mesh.vertexTriangleList.push_back(t);
-        }
-        mesh.vertexTriangleStart[v + 1] = static_cast<uint32_t>(mesh.vertexTriangleList.size());
+    mesh.vertexTriangleStart = {0};
+    for (const std::vector<uint32_t>& triangles : vertexTrianglesOf(mesh.indices, mesh.vertexCount)) {
+        mesh.vertexTriangleList.insert(mesh.vertexTriangleList.end(), triangles.begin(), triangles.end());
+        mesh.vertexTriangleStart.push_back(static_cast<uint32_t>(mesh.vertexTriangleList.size()));
     }
     mesh.workingTangents.assign(mesh.vertexCount, VertexTangents{{9, 9, 9}, {9, 9, 9}});
     mesh.faceNormals.assign(mesh.triangleCount, Vec3{0, 0, 0});
