@@ -48,6 +48,16 @@ Vec3 torusPoint(const void* shape, float a, float b) {
     return t.centre + Vec3{ring * std::cos(around), -t.minor * std::sin(tube), ring * std::sin(around)};
 }
 
+struct TubeShape {
+    Vec3 start;
+    float length, radius;
+};
+Vec3 tubePoint(const void* shape, float a, float b) {
+    const auto& t = *static_cast<const TubeShape*>(shape);
+    const float around = b * 2 * kPi;
+    return t.start + Vec3{a * t.length, -t.radius * std::sin(around), t.radius * std::cos(around)};
+}
+
 }  // namespace
 
 Vec3 normalised(Vec3 v) {
@@ -153,6 +163,12 @@ void MeshBuilder::sphere(Vec3 centre, float radius, int rings, int segments, flo
 void MeshBuilder::torus(Vec3 centre, float major, float minor, int rings, int segments) {
     const TorusShape shape{centre, major, minor};
     grid(rings, segments, torusPoint, &shape, 1, 4);
+}
+
+void MeshBuilder::tube(Vec3 start, float length, float radius, int rings, int segments, float uRepeat,
+                       float vRepeat) {
+    const TubeShape shape{start, length, radius};
+    grid(rings, segments, tubePoint, &shape, uRepeat, vRepeat);
 }
 
 void MeshBuilder::endSubset(const Look& look) {

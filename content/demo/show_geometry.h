@@ -41,6 +41,10 @@ public:
     void sphere(Vec3 centre, float radius, int rings, int segments, float uRepeat = 2, float vRepeat = 1);
     // A torus around the y axis.
     void torus(Vec3 centre, float major, float minor, int rings, int segments);
+    // A tube along +x from start: (rings + 1) x (segments + 1) vertices, ring
+    // by ring, each ring from (0, 0, radius) on towards -y; the seam repeats
+    // its vertices. Texture u runs around, v along.
+    void tube(Vec3 start, float length, float radius, int rings, int segments, float uRepeat, float vRepeat);
     // Ends the current subset with the look its triangles have.
     void endSubset(const Look& look);
     ObjectSpec build() const;

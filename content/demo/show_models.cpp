@@ -1,5 +1,6 @@
 #include "show_models.h"
 
+#include <bit>
 #include <cmath>
 #include <functional>
 
@@ -46,8 +47,27 @@ ObjectSpec boxObject(Vec3 low, Vec3 high, float repeatPerUnit, const Look& look)
     return mesh.build();
 }
 
-ModelSpec crate(const Look& look) {
-    return single(boxObject({-0.8f, 0, -0.8f}, {0.8f, 1.6f, 0.8f}, 0.625f, look), {spin({0, 1, 0}, 6000)});
+ModelSpec crate(const Look& look, std::vector<ControllerSpec> more = {}) {
+    more.insert(more.begin(), spin({0, 1, 0}, 6000));
+    return single(boxObject({-0.8f, 0, -0.8f}, {0.8f, 1.6f, 0.8f}, 0.625f, look), std::move(more));
+}
+
+// The glowing bands climb: the glow layer's (4) v offset runs from 0 to one
+// repeat, which shows the same picture again, once in four seconds.
+ControllerSpec climbingGlow() {
+    constexpr uint32_t kGlowLayer = 4;
+    ControllerKeySpec key;
+    key.record.duration = 4000;
+    key.record.values[5 + kGlowLayer] = std::bit_cast<uint32_t>(1.0f);
+    return controller(kUvOffsetController, {0}, {key});
+}
+
+// A colour key: red, green and blue in the low three bytes of values[0].
+ControllerKeySpec colourKey(uint32_t durationMs, uint32_t red, uint32_t green, uint32_t blue) {
+    ControllerKeySpec key;
+    key.record.duration = durationMs;
+    key.record.values[0] = red | green << 8 | blue << 16;
+    return key;
 }
 
 ModelSpec ball() {
@@ -91,7 +111,8 @@ ModelSpec lamp(uint32_t colour, const std::function<Vec3(float turn)>& path, int
     return model;
 }
 
-// A pane seen from both sides.
+// A pane seen from both sides, its tint drifting from white to amber to
+// sea green and back.
 ModelSpec glass() {
     MeshBuilder mesh;
     mesh.quad({-1.5f, 3, 0}, {1.5f, 3, 0}, {1.5f, 0, 0}, {-1.5f, 0, 0});
@@ -101,7 +122,9 @@ ModelSpec glass() {
     look.srcBlend = platform::D3DBLEND_SRCALPHA;
     look.destBlend = platform::D3DBLEND_INVSRCALPHA;
     mesh.endSubset(look);
-    return single(mesh.build());
+    const std::vector<ControllerKeySpec> tints = {colourKey(3000, 255, 190, 110), colourKey(3000, 120, 230, 200),
+                                                  colourKey(3000, 255, 255, 255)};
+    return single(mesh.build(), {controller(kColourController, {0}, tints)});
 }
 
 // A square column of stacked segments, so that a twist bends it smoothly.
@@ -124,6 +147,62 @@ ModelSpec column() {
     return single(mesh.build(), {controller(kTwistController, {0}, swing)});
 }
 
+// A tube bound ring by ring to a framed path: each vertex keeps its angle
+// around the path and its distance from it. A path key controller swings
+// the path's keys (and its side curve's, which fixes the frame) up and down
+// in a travelling wave, so the tube writhes and its normals and tangent
+// frames are rebuilt every frame.
+ModelSpec snake() {
+    constexpr int kKeys = 6, kRings = 48, kSegments = 12;
+    constexpr float kRadius = 0.35f, kHeight = 1.5f, kStartX = -2.5f;
+    constexpr uint32_t kStepMs = 1000;
+    MeshBuilder mesh;
+    mesh.tube({kStartX, kHeight, 0}, kKeys - 1, kRadius, kRings, kSegments, 2, 5);
+    Look look = kMetal;
+    look.glow = kTexGlowStripes;
+    mesh.endSubset(look);
+    ObjectSpec tube = mesh.build();
+
+    // The path through the tube's axis, a key a unit; the side curve runs a
+    // unit above it.
+    CurveSpec& path = tube.path.curve;
+    path.mode = 2;
+    for (int k = 0; k < kKeys; ++k)
+        path.keys.push_back(CurveKeySpec{kStartX + k, kHeight, 0, 0, 0, 0, static_cast<float>(k)});
+    path.side = std::make_shared<CurveSpec>();
+    for (CurveKeySpec key : path.keys) {
+        key.y += 1;
+        path.side->keys.push_back(key);
+    }
+    tube.path.present = true;
+    for (int r = 0; r <= kRings; ++r)
+        for (int c = 0; c <= kSegments; ++c) {
+            const float around = kTurn * c / kSegments;
+            VertexAnimFileRecord record{};
+            record.param = static_cast<float>(kKeys - 1) * r / kRings;
+            record.cosTerm = 1 - std::cos(around);
+            record.sinTerm = std::sin(around);
+            record.offset = {kRadius, 0, 0};
+            tube.path.records.push_back(record);
+        }
+
+    // Key g lifts path key k by sin(phase) with phase = (k - g) quarter
+    // turns: a wave that runs along the tube.
+    std::vector<ControllerKeySpec> wave;
+    for (int g = 1; g <= 4; ++g) {
+        ControllerKeySpec step;
+        step.record.duration = kStepMs;
+        for (int side = 0; side < 2; ++side)
+            for (int k = 0; k < kKeys; ++k) {
+                step.x.push_back(kStartX + k);
+                step.y.push_back(kHeight + side + 0.8f * std::sin(kTurn / 4 * (k - g)));
+                step.z.push_back(0.4f * std::cos(kTurn / 4 * (k - g)));
+            }
+        wave.push_back(step);
+    }
+    return single(std::move(tube), {controller(kPathKeyController, {0}, wave)});
+}
+
 }  // namespace
 
 std::vector<ModelSpec> showModels() {
@@ -143,6 +222,7 @@ std::vector<ModelSpec> showModels() {
     models[kModelColumn] = column();
     Look glowMetal = kMetal;
     glowMetal.glow = kTexGlowStripes;
-    models[kModelGlowCrate] = crate(glowMetal);
+    models[kModelGlowCrate] = crate(glowMetal, {climbingGlow()});
+    models[kModelSnake] = snake();
     return models;
 }

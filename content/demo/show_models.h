@@ -14,9 +14,10 @@ enum ShowModel : uint32_t {
     kModelRedLamp,     // red point light circling at radius 4, height 3, with its bulb
     kModelBlueLamp,    // blue point light on a figure of eight, height 5
     kModelGreenLamp,   // pale green point light swinging along x, height 4
-    kModelGlass,       // half-transparent glass pane 3 x 3 standing on y = 0, unlit
+    kModelGlass,       // half-transparent glass pane 3 x 3 standing on y = 0, unlit, changing its tint
     kModelColumn,      // square column 0.8 wide and 6 tall, twisting back and forth
-    kModelGlowCrate,   // crate whose metal carries glowing bands, spinning about y
+    kModelGlowCrate,   // crate whose metal carries climbing glowing bands, spinning about y
+    kModelSnake,       // metal tube 5 long along x at height 1.5, writhing along its path
     kModelCount
 };
 

@@ -133,7 +133,7 @@ SceneSpec glowRoom() {
     scene.placements = {
         {kModelRing, 0, scaling({1.5f, 1.5f, 1.5f}, {0, 3, 0})},
         copy(kModelGlowCrate, {-4, 0, -2}), shared(1, {4, 0, -2}), shared(1, {0, 0, 4}),
-        copy(kModelColumn, {-5, 0, 5}), copy(kModelGreenLamp, {0, 0, 0}),
+        copy(kModelColumn, {-5, 0, 5}), copy(kModelGreenLamp, {0, 0, 0}), copy(kModelSnake, {0, 0, -3.5f}),
     };
     scene.cameraCurves = {orbit({0, 2, 0}, 7.5f, 3.5f, 0, 0.5f)};
     return scene;
