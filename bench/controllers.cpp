@@ -1,7 +1,9 @@
 // Per-frame cost of each controller on a mesh of 20,000 vertices: the reset
 // of the working arrays, the controller's Apply and the upload into the
 // device buffers, as the scene update runs them. Reported in vertices per
-// millisecond; any allocation inside the frame loop is an error.
+// millisecond; any allocation inside the frame loop is an error. The buffers
+// hand their bytes to GL at the next draw; with to_gl:1 each frame also
+// does that at once (PreLoad), so that the row shows the driver's copy too.
 // The replaced operator new and delete below pair malloc with free; GCC
 // cannot see that they replace the global ones and warns at every delete.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -164,6 +166,7 @@ ModelSpec modelFor(uint32_t type, bool framed, uint32_t ringSize) {
 }
 
 void controllerFrame(benchmark::State& state, uint32_t type, bool framed = false, uint32_t ringSize = kRingSize) {
+    const bool toGl = state.range(0) != 0;
     if (!makeDevice()) {
         state.SkipWithError("no device (run with SDL_VIDEODRIVER=offscreen)");
         return;
@@ -185,6 +188,10 @@ void controllerFrame(benchmark::State& state, uint32_t type, bool framed = false
         ResetModelDeformation(*model);
         controller.Apply(time, *model);
         UploadModelDeformation(*model);
+        if (toGl) {
+            model->objects[0].vertexBuffer->PreLoad();
+            model->objects[0].tangentBuffer->PreLoad();
+        }
         time = (time + 17) % duration;
     }
     const long allocated = allocations.load() - before;
@@ -209,18 +216,18 @@ void BM_PathPlainUnshared(benchmark::State& s) { controllerFrame(s, kPathKeyCont
 void BM_PathFramedUnshared(benchmark::State& s) { controllerFrame(s, kPathKeyController, true, kUnshared); }
 void BM_LatheUnshared(benchmark::State& s) { controllerFrame(s, kLatheKeyController, false, kUnshared); }
 
-BENCHMARK(BM_Move)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Rotate)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Scale)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Twist)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Colour)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UvScale)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UvOffset)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PathPlain)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PathFramed)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Lathe)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PathPlainUnshared)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PathFramedUnshared)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LatheUnshared)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Move)->ArgName("to_gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Rotate)->ArgName("to_gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Scale)->ArgName("to_gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Twist)->ArgName("to_gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Colour)->ArgName("to_gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UvScale)->ArgName("to_gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UvOffset)->ArgName("to_gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PathPlain)->ArgName("to_gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PathFramed)->ArgName("to_gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Lathe)->ArgName("to_gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PathPlainUnshared)->ArgName("to_gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PathFramedUnshared)->ArgName("to_gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LatheUnshared)->ArgName("to_gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

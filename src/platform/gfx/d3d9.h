@@ -46,6 +46,9 @@ protected:
 class IDirect3DResource9 : public IUnknown {
 public:
     virtual D3DRESOURCETYPE GetType() = 0;
+    // Hands what was written into the resource since its last use to the
+    // device now instead of at the next draw that uses it.
+    virtual void PreLoad() {}
 };
 
 class IDirect3DSurface9 : public IDirect3DResource9 {
@@ -78,6 +81,9 @@ public:
     virtual HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level, IDirect3DSurface9** surface) = 0;
 };
 
+// Buffers keep their contents in memory, as the managed pool does: a lock
+// gives that memory, and what was written reaches GL when a draw next uses
+// the buffer (or at PreLoad), once however often it was locked before.
 class IDirect3DVertexBuffer9 : public IDirect3DResource9 {
 public:
     // sizeToLock 0 locks from offset to the end.

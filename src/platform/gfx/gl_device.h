@@ -111,6 +111,9 @@ private:
     void applySampler(UINT stage);
     void applyVertexInput(const DeviceState::Stream* streams, GLuint upBuffer, UINT upOffset, UINT upStride);
     bool prepareDraw();
+    // The bytes written into the bound vertex and index buffers since their
+    // last upload reach GL before the draw reads them.
+    void uploadPendingBuffers();
     const VertexLayout* currentLayout() const;
     Program* linkProgram(ShaderStage* vertex, ShaderStage* pixel, bool alphaTest);
     Surface* newDepthSurface(UINT width, UINT height, D3DFORMAT format);

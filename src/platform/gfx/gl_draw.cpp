@@ -414,7 +414,15 @@ bool Device::prepareDraw() {
     cache_.useProgram(program_->name);
     uploadUniforms(*program_);
     applyTextures();
+    uploadPendingBuffers();
     return true;
+}
+
+void Device::uploadPendingBuffers() {
+    for (const DeviceState::Stream& stream : state_.streams) {
+        if (stream.buffer != nullptr) static_cast<VertexBuffer*>(stream.buffer)->uploadPending();
+    }
+    if (state_.indices != nullptr) static_cast<IndexBuffer*>(state_.indices)->uploadPending();
 }
 
 GLuint Device::streamUpload(GLenum binding, GLuint buffer, const void* data, size_t size) {

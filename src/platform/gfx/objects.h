@@ -172,6 +172,9 @@ public:
     bool valid() const { return name_ != 0; }
     HRESULT lock(UINT offset, UINT size, void** data, DWORD flags);
     HRESULT unlock();
+    // Copies the bytes written since the last upload into the GL buffer;
+    // the draws call it for every buffer they use.
+    void uploadPending();
 
 private:
     GLuint name_ = 0;
@@ -179,6 +182,10 @@ private:
     UINT lockedOffset_ = 0, lockedSize_ = 0;
     DWORD lockFlags_ = 0;
     bool locked_ = false;
+    // Written and not yet uploaded: bytes pendingBegin_ .. pendingEnd_, or a
+    // fresh store for the whole buffer after a D3DLOCK_DISCARD lock.
+    size_t pendingBegin_ = 0, pendingEnd_ = 0;
+    bool pendingDiscard_ = false;
 };
 
 class VertexBuffer final : public Counted<IDirect3DVertexBuffer9>, public GlBuffer {
@@ -187,6 +194,7 @@ public:
         setIdentity(static_cast<IDirect3DVertexBuffer9*>(this));
     }
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
+    void PreLoad() override { uploadPending(); }
     HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override { return lock(offset, size, data, flags); }
     HRESULT Unlock() override { return unlock(); }
 };
@@ -198,6 +206,7 @@ public:
         setIdentity(static_cast<IDirect3DIndexBuffer9*>(this));
     }
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
+    void PreLoad() override { uploadPending(); }
     HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override { return lock(offset, size, data, flags); }
     HRESULT Unlock() override { return unlock(); }
     D3DFORMAT format() const { return format_; }

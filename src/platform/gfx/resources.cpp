@@ -280,17 +280,33 @@ HRESULT GlBuffer::unlock() {
     if (!locked_) return D3DERR_INVALIDCALL;
     locked_ = false;
     if ((lockFlags_ & D3DLOCK_READONLY) != 0 || lockedSize_ == 0) return S_OK;
+    if ((lockFlags_ & D3DLOCK_DISCARD) != 0) pendingDiscard_ = true;
+    const size_t end = static_cast<size_t>(lockedOffset_) + lockedSize_;
+    if (pendingBegin_ == pendingEnd_) {
+        pendingBegin_ = lockedOffset_;
+        pendingEnd_ = end;
+    } else {
+        pendingBegin_ = std::min<size_t>(pendingBegin_, lockedOffset_);
+        pendingEnd_ = std::max(pendingEnd_, end);
+    }
+    return S_OK;
+}
+
+void GlBuffer::uploadPending() {
+    if (pendingBegin_ == pendingEnd_ && !pendingDiscard_) return;
     glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
-    if ((lockFlags_ & D3DLOCK_DISCARD) != 0) {
+    if (pendingDiscard_) {
         // A fresh store: draws still reading the old contents are not waited for.
         GLint usage = GL_DYNAMIC_DRAW;
         glGetBufferParameteriv(GL_COPY_WRITE_BUFFER, GL_BUFFER_USAGE, &usage);
         glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(bytes_.size()), bytes_.data(),
                      static_cast<GLenum>(usage));
     } else {
-        glBufferSubData(GL_COPY_WRITE_BUFFER, lockedOffset_, lockedSize_, bytes_.data() + lockedOffset_);
+        glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(pendingBegin_),
+                        static_cast<GLsizeiptr>(pendingEnd_ - pendingBegin_), bytes_.data() + pendingBegin_);
     }
-    return S_OK;
+    pendingBegin_ = pendingEnd_ = 0;
+    pendingDiscard_ = false;
 }
 
 // --- Shaders ----------------------------------------------------------------
