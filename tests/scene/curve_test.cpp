@@ -215,17 +215,24 @@ ScanResult linearScan(const CurveNode& c, double t, const CurveKey* k) {
     return {value, segment.EvaluateChannelSlope(t, slopePair)};
 }
 
+// count keys from a fixed pseudo-random sequence: values 0 to 9.99, gaps
+// of 0.5 plus 0 to gapSteps - 1 whole units, the first key at time 0; each
+// is handed to add(value, time).
+template <typename Add>
+void randomKeys(uint32_t count, uint32_t seed, uint32_t gapSteps, const Add& add) {
+    float time = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const float v = static_cast<float>((seed >> 8) % 1000) / 100.0f;
+        time += 0.5f + static_cast<float>((seed >> 20) % gapSteps);
+        add(v, i == 0 ? 0.0f : time);
+    }
+}
+
 TEST(Curve, FourKeySearchAgreesWithALinearScan) {
     for (uint32_t count : {2u, 3u, 5u, 6u, 7u, 8u, 9u, 10u, 13u, 64u, 257u}) {
         Curve c;
-        uint32_t seed = 12345 + count;
-        float time = 0;
-        for (uint32_t i = 0; i < count; ++i) {
-            seed = seed * 1103515245u + 12345u;
-            const float v = static_cast<float>((seed >> 8) % 1000) / 100.0f;
-            time += 0.5f + static_cast<float>((seed >> 20) % 7);
-            c->AddKey(v, -v, v * 2, 0.1f, -0.2f, 0.3f, i == 0 ? 0.0f : time);
-        }
+        randomKeys(count, 12345 + count, 7, [&](float v, float t) { c->AddKey(v, -v, v * 2, 0.1f, -0.2f, 0.3f, t); });
         const float last = c->keysX[count - 1].time;
         for (double t = -1.0; t <= last + 2.0; t += 0.125) {
             const ScanResult expected = linearScan(*c.node, t, c->keysX);
@@ -253,14 +260,7 @@ TEST(Curve, PointAndSlopeEqualTheChannelsEvaluatedOneByOne) {
     for (uint32_t count : {0u, 1u, 2u, 3u, 7u, 40u}) {
         CurveSampler sampler, alternating;
         Curve c;
-        uint32_t seed = 777 + count;
-        float time = 0;
-        for (uint32_t i = 0; i < count; ++i) {
-            seed = seed * 1103515245u + 12345u;
-            const float v = static_cast<float>((seed >> 8) % 1000) / 100.0f;
-            time += 0.5f + static_cast<float>((seed >> 20) % 5);
-            c->AddKey(v, 3 - v, v * v, 0.3f, 0.2f, -0.4f, i == 0 ? 0.0f : time);
-        }
+        randomKeys(count, 777 + count, 5, [&](float v, float t) { c->AddKey(v, 3 - v, v * v, 0.3f, 0.2f, -0.4f, t); });
         if (count > 1) c->SetKeyValue(1, -2, 5, 0.25f);  // caches that differ per channel
         std::vector<double> times{-2.0, 0.0, c->length, c->length + 3.0};
         for (double t = -0.5; t <= c->length + 0.5; t += 0.37) times.push_back(t);
