@@ -179,6 +179,10 @@ bool Device::readPixels(const Surface& surface, const RECT& rect, uint8_t* bytes
     const FormatInfo info = formatInfo(surface.format());
     if (info.internalFormat == 0 || info.depthStencil) return false;
     attachScratch(GL_READ_FRAMEBUFFER, surface);
+    // After a buffer swap llvmpipe can answer glReadPixels from a target whose
+    // last draws still wait in a queued scene, handing back the frame before;
+    // waiting for every queued draw first makes the read see them all.
+    glFinish();
     glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(pitch / info.bytesPerPixel));
     glReadPixels(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, info.uploadFormat,
                  info.uploadType, bytes);

@@ -77,6 +77,28 @@ TEST_F(GfxTest, StretchRectRefusesRectanglesOutsideTheSurfaces) {
     EXPECT_TRUE(FAILED(device->StretchRect(source.surface, nullptr, source.surface, nullptr, D3DTEXF_POINT)));
 }
 
+// Each frame is drawn into the back buffer, presented and read back at once,
+// as a capture does: the read must see the frame just drawn, not the one
+// before it, however far the rasterizer lags behind the calls.
+TEST_F(GfxTest, BackBufferReadAfterPresentHoldsTheFrameJustDrawn) {
+    showDiffuse(device);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    for (uint32_t frame = 0; frame < 40; ++frame) {
+        device->SetRenderTarget(0, backBuffer);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        // Full-screen layers keep the rasterizer busy; the last one is opaque.
+        for (int layer = 0; layer < 8; ++layer) drawScreenRect(device, 0, 0, 1024, 768, 0x80FFFFFFu);
+        const uint32_t colour = 0xFF000000u | (frame * 6) << 16 | (255 - frame * 6);
+        drawScreenRect(device, 0, 0, 1024, 768, colour);
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+        const Image image = readBack(backBuffer);
+        ASSERT_EQ(image.width, 1024u);
+        ASSERT_EQ(image.at(512, 384), colour) << "frame " << frame;
+    }
+}
+
 // --- The R32F cube ------------------------------------------------------------
 
 struct Vec3 {
