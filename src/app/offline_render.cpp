@@ -39,8 +39,13 @@ private:
 
 constexpr const char* kUnreadable = "the back buffer cannot be read";
 
+// Whether a progress bar line is on standard error without its line end.
+bool progressLineOpen = false;
+
 int cannotWrite(const std::string& path, const std::string& error) {
-    std::fprintf(stderr, "\nostrel: cannot write '%s': %s\n", path.c_str(), error.c_str());
+    if (progressLineOpen) std::fputc('\n', stderr);
+    progressLineOpen = false;
+    std::fprintf(stderr, "ostrel: cannot write '%s': %s\n", path.c_str(), error.c_str());
     return 1;
 }
 
@@ -69,7 +74,8 @@ void showProgress(uint32_t done, uint32_t count) {
     const int filled = static_cast<int>(static_cast<uint64_t>(done) * kBarWidth / count);
     std::fprintf(stderr, "\rcapture [%.*s%*s] %3u %%  frame %u of %u", filled, kBar, kBarWidth - filled, "",
                  static_cast<uint32_t>(static_cast<uint64_t>(done) * 100 / count), done, count);
-    if (done == count) std::fputc('\n', stderr);
+    progressLineOpen = done < count;
+    if (!progressLineOpen) std::fputc('\n', stderr);
 }
 
 int capturePictures(const std::string& pattern, const FrameRange& range) {

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "archive_spec.h"
@@ -197,16 +199,39 @@ TEST_F(Screenshot, CaptureToAnMp4FileWritesH264PicturesAndAacSound) {
         EXPECT_NEAR(film.audioPeak, mixed, mixed * 0.3f);
 }
 
+// The message stands on a line of its own, with no empty line before it.
+::testing::AssertionResult reportedOnItsOwnLine(const std::string& err, const std::string& message) {
+    const size_t at = err.find(message);
+    if (at == std::string::npos) return ::testing::AssertionFailure() << "not reported: " << err;
+    const bool lineStart = at == 0 || err[at - 1] == '\n';
+    const bool afterEmptyLine = at != 0 && (at == 1 || err[at - 2] == '\n');
+    if (!lineStart || afterEmptyLine)
+        return ::testing::AssertionFailure() << "not on a line of its own after a non-empty one: " << err;
+    return ::testing::AssertionSuccess();
+}
+
 TEST_F(Screenshot, UnwritableFilmIsReported) {
     const ProcessResult r = run({"--capture", "/nonexistent/dir/film.mp4", "--to", "100"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("ostrel: cannot write '/nonexistent/dir/film.mp4'"), std::string::npos) << r.err;
+    EXPECT_TRUE(reportedOnItsOwnLine(r.err, "ostrel: cannot write '/nonexistent/dir/film.mp4'"));
 }
 
 TEST_F(Screenshot, UnwritableFileIsReported) {
     const ProcessResult r = run({"--screenshot", "10", "/nonexistent/dir/shot.png"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("ostrel: cannot write '/nonexistent/dir/shot.png'"), std::string::npos) << r.err;
+    EXPECT_TRUE(reportedOnItsOwnLine(r.err, "ostrel: cannot write '/nonexistent/dir/shot.png'"));
+}
+
+// The second frame's file cannot be made: the error ends the bar's line.
+TEST_F(Screenshot, UnwritableFrameAfterTheFirstEndsTheProgressLine) {
+    const std::string first = file("cut000.png");
+    const std::string blocked = file("cut001.png");
+    ASSERT_EQ(::mkdir(blocked.c_str(), 0700), 0);  // a directory where the picture belongs
+    const ProcessResult r = run({"--capture", base + "cut%03d.png", "--fps", "10", "--to", "200"});
+    ::rmdir(blocked.c_str());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(readPng(first).width, 1024u);
+    EXPECT_NE(r.err.find("frame 1 of 2\nostrel: cannot write '" + blocked + "'"), std::string::npos) << r.err;
 }
 
 }  // namespace
