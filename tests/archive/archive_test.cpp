@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "archive_writer.h"
-#include "platform/message_box.h"
+#include "support/message_capture.h"
 
 namespace {
 
@@ -19,17 +19,6 @@ bool recordingLoader(DataCursor& cursor) {
     SkipBytes(cursor, 4);
     return Succeeds;
 }
-
-class MessageCapture {
-public:
-    MessageCapture() {
-        platform::setMessageBoxSink([this](const std::string& text, const std::string& caption) {
-            messages.push_back(caption + "|" + text);
-        });
-    }
-    ~MessageCapture() { platform::setMessageBoxSink({}); }
-    std::vector<std::string> messages;
-};
 
 TEST(LoadArchive, RunsEveryLoaderInOrderOnOneCursor) {
     calls.clear();

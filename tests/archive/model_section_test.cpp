@@ -8,23 +8,12 @@
 #include <vector>
 
 #include "support/memory_device.h"
+#include "support/message_capture.h"
 #include "support/model_fixtures.h"
-#include "platform/message_box.h"
 #include "scene/controller.h"
 #include "scene/curve.h"
 
 namespace {
-
-class MessageCapture {
-public:
-    MessageCapture() {
-        platform::setMessageBoxSink([this](const std::string& text, const std::string& caption) {
-            messages.push_back(caption + "|" + text);
-        });
-    }
-    ~MessageCapture() { platform::setMessageBoxSink({}); }
-    std::vector<std::string> messages;
-};
 
 CurveKeySpec key(float x, float y, float z, float time) { return CurveKeySpec{x, y, z, 0, 0, 0, time}; }
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/message_box.h"
 #include "texture_writer.h"
+#include "support/message_capture.h"
 
 namespace {
 
@@ -47,17 +47,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, AlphaMerge,
                                            AlphaCase{"Red", 0xFFFF0000, 0}, AlphaCase{"Blue", 0xFF0000FF, 0},
                                            AlphaCase{"Green", 0x0000C000, 0xC0}),
                          [](const ::testing::TestParamInfo<AlphaCase>& info) { return std::string(info.param.name); });
-
-class MessageCapture {
-public:
-    MessageCapture() {
-        platform::setMessageBoxSink([this](const std::string& text, const std::string& caption) {
-            messages.push_back(caption + "|" + text);
-        });
-    }
-    ~MessageCapture() { platform::setMessageBoxSink({}); }
-    std::vector<std::string> messages;
-};
 
 TEST(TextureSection, NoTexturesThenTheMaterialRecord) {
     MessageCapture capture;
