@@ -1,4 +1,5 @@
-// Copies between surfaces and the R32F cube target.
+// Copies between surfaces, reading a presented frame back, and the R32F cube
+// target.
 #include <cmath>
 
 #include "platform/gfx/gfx_fixture.h"
