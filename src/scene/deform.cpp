@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "scene/simd_clones.h"
 #include "scene/trig_block.h"
@@ -49,8 +50,13 @@ float RadiusSquared(const SceneObject& object, Vec3 centre) {
         for (const SceneObject* child : object.children) largest = std::max(largest, RadiusSquared(*child, centre));
         return largest;
     }
-    for (const MeshVertex& v : object.workingVertices) {
-        const Vec3 d = v.position - centre;
+    // Last vertex first: Centroid has just read the vertices from the first,
+    // so the last ones are still in the cache, and the twist that follows
+    // starts where this ends. Every squared distance is +0 or more and
+    // std::max passes NaNs over, so the order does not change the result.
+    const std::vector<MeshVertex>& vertices = object.workingVertices;
+    for (auto v = vertices.rbegin(); v != vertices.rend(); ++v) {
+        const Vec3 d = v->position - centre;
         largest = std::max(largest, dot(d, d));
     }
     return largest;

@@ -75,4 +75,34 @@ TEST(Twist, AMeshWithAllVerticesAtTheCentreStaysPut) {
     }
 }
 
+// The farthest vertex may sit anywhere in the mesh; a vertex with a NaN
+// coordinate never counts, wherever it sits.
+TEST(RadiusSquared, FindsTheFarthestVertexWhereverItIs) {
+    const Vec3 centre{1, 0, 0};
+    for (size_t n = 1; n <= 5; ++n) {
+        for (size_t far = 0; far < n; ++far) {
+            SceneObject mesh{};
+            for (size_t i = 0; i < n; ++i) {
+                MeshVertex v{};
+                v.position = i == far ? Vec3{1, 2, 3} : Vec3{0.5f, 0, static_cast<float>(i) * 0.1f};
+                mesh.workingVertices.push_back(v);
+            }
+            EXPECT_EQ(RadiusSquared(mesh, centre), 13.0f) << n << " vertices, farthest " << far;
+
+            // Without the farthest vertex, the one of the highest other index
+            // is farthest: (-0.5, 0, 0.1 i) from the centre.
+            const size_t runnerUp = far == n - 1 ? n - 2 : n - 1;
+            const float runnerUpDistance =
+                n == 1 ? 0.0f : 0.25f + 0.01f * static_cast<float>(runnerUp) * static_cast<float>(runnerUp);
+            for (size_t broken = 0; broken < n; ++broken) {
+                SceneObject damaged = mesh;
+                damaged.workingVertices[broken].position.y = std::nanf("");
+                const float expected = broken == far ? runnerUpDistance : 13.0f;
+                EXPECT_FLOAT_EQ(RadiusSquared(damaged, centre), expected)
+                    << n << " vertices, farthest " << far << ", NaN at " << broken;
+            }
+        }
+    }
+}
+
 }  // namespace
