@@ -216,18 +216,21 @@ void BM_PathPlainUnshared(benchmark::State& s) { controllerFrame(s, kPathKeyCont
 void BM_PathFramedUnshared(benchmark::State& s) { controllerFrame(s, kPathKeyController, true, kUnshared); }
 void BM_LatheUnshared(benchmark::State& s) { controllerFrame(s, kLatheKeyController, false, kUnshared); }
 
-BENCHMARK(BM_Move)->ArgName("to_gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Rotate)->ArgName("to_gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Scale)->ArgName("to_gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Twist)->ArgName("to_gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Colour)->ArgName("to_gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UvScale)->ArgName("to_gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UvOffset)->ArgName("to_gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PathPlain)->ArgName("to_gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PathFramed)->ArgName("to_gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Lathe)->ArgName("to_gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PathPlainUnshared)->ArgName("to_gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PathFramedUnshared)->ArgName("to_gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LatheUnshared)->ArgName("to_gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// Each controller as the engine runs a frame (to_gl:0) and with the GL copy.
+#define CONTROLLER_BENCHMARK(function) \
+    BENCHMARK(function)->ArgName("to_gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)
+CONTROLLER_BENCHMARK(BM_Move);
+CONTROLLER_BENCHMARK(BM_Rotate);
+CONTROLLER_BENCHMARK(BM_Scale);
+CONTROLLER_BENCHMARK(BM_Twist);
+CONTROLLER_BENCHMARK(BM_Colour);
+CONTROLLER_BENCHMARK(BM_UvScale);
+CONTROLLER_BENCHMARK(BM_UvOffset);
+CONTROLLER_BENCHMARK(BM_PathPlain);
+CONTROLLER_BENCHMARK(BM_PathFramed);
+CONTROLLER_BENCHMARK(BM_Lathe);
+CONTROLLER_BENCHMARK(BM_PathPlainUnshared);
+CONTROLLER_BENCHMARK(BM_PathFramedUnshared);
+CONTROLLER_BENCHMARK(BM_LatheUnshared);
 
 }  // namespace
