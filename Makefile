@@ -19,13 +19,18 @@ build: deps
 run: build
 	@scripts/run-presentation $(BUILD)/ostrel
 
+# The unit tests and the replays of outside data run a second time under
+# AddressSanitizer and UBSan, in a build of just those (with the first build's
+# generated data).
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DOSTREL_SANITIZE=ON -DOSTREL_BENCH=OFF >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DOSTREL_SANITIZE=ON -DOSTREL_BENCH=OFF \
+		-DOSTREL_DATA_DIR=$(abspath $(BUILD))/gen >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit-tests
 	@cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
 
 bench: build
+	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)/bench/bench-*; do [ -x "$$b" ] && "$$b"; done; true
 
 clean:
