@@ -136,6 +136,15 @@ void glowSourcePass() {
     drawPass(kPassGlowSource);
 }
 
+// The layer's rectangle of the scene target, with the whole depth range: the
+// area its camera's projection is made for.
+void setLayerViewport(const LayerState& layer) {
+    const D3DVIEWPORT9 viewport{static_cast<DWORD>(layer.viewportX), static_cast<DWORD>(layer.viewportY),
+                                static_cast<DWORD>(layer.viewportWidth), static_cast<DWORD>(layer.viewportHeight),
+                                0.0f, 1.0f};
+    device->SetViewport(&viewport);
+}
+
 void resetTextureStages() {
     for (DWORD stage = 1; stage < kStageCount; ++stage) {
         device->SetTextureStageState(stage, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
@@ -152,10 +161,7 @@ void DrawLayerScene(Scene& scene, uint32_t sceneTime, Camera& camera) {
     device->SetRenderTarget(0, sceneRenderTarget);
     device->SetDepthStencilSurface(sceneRenderBackbuffer);
     clearTargetDepthStencil();
-    const D3DVIEWPORT9 viewport{static_cast<DWORD>(layer.viewportX), static_cast<DWORD>(layer.viewportY),
-                                static_cast<DWORD>(layer.viewportWidth), static_cast<DWORD>(layer.viewportHeight),
-                                0.0f, 1.0f};
-    device->SetViewport(&viewport);
+    setLayerViewport(layer);
     DrawScene(scene, sceneTime, camera, layer.shadowsOn, static_cast<uint32_t>(layer.viewportWidth),
               static_cast<uint32_t>(layer.viewportHeight));
     resetTextureStages();
@@ -251,6 +257,10 @@ Matrix4 BuildCubeFaceView(int face, const Vec3& position) {
 }
 
 void DrawAlphaObjectPass(Scene& scene) {
+    // The streak and the accumulation end by setting the render target,
+    // which takes the viewport back to the whole target; the alpha objects
+    // belong on the layer's rectangle, as the scene they are part of.
+    setLayerViewport(layerTable[currentLayer]);
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);

@@ -55,7 +55,8 @@ void RenderShadowCube(const float position[3]);
 Matrix4 BuildCubeFaceView(int face, const Vec3& position);
 
 // The subsets drawn with plain vertex colour and the white texture, added
-// over the layer after its image effects.
+// over the layer after its image effects, on the current layer's rectangle
+// of the render target the effects left (sceneRenderTarget).
 void DrawAlphaObjectPass(Scene& scene);
 
 // One walk over the scene's draw list for currentPass, starting with the

@@ -40,19 +40,20 @@ inline void closeTestWindow() {
     window = nullptr;
 }
 
-// A device with a 1024 x 768 back buffer and a D24S8 depth buffer.
+// A device with a 1024 x 768 back buffer and a D24S8 depth buffer, on the
+// tests' window unless given another.
 struct DeviceHolder {
     IDirect3D9* direct3D = nullptr;
     IDirect3DDevice9* device = nullptr;
 
-    DeviceHolder() {
+    explicit DeviceHolder(WindowHandle window = testWindow()) {
         direct3D = Direct3DCreate9(D3D_SDK_VERSION);
         if (direct3D == nullptr) return;
         D3DPRESENT_PARAMETERS p{};
         p.BackBufferWidth = 1024;
         p.BackBufferHeight = 768;
         p.BackBufferFormat = D3DFMT_X8R8G8B8;
-        p.hDeviceWindow = testWindow();
+        p.hDeviceWindow = window;
         p.Windowed = TRUE;
         p.EnableAutoDepthStencil = TRUE;
         p.AutoDepthStencilFormat = D3DFMT_D24S8;

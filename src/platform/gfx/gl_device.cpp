@@ -88,6 +88,7 @@ Device::Device(SDL_Window* window, void* glContext, const D3DPRESENT_PARAMETERS&
     glGenBuffers(1, &upVertexBuffer_);
     glGenBuffers(1, &upIndexBuffer_);
     glGenSamplers(kStageCount, samplers_.data());
+    createEmptyStageTextures();
     // Flat shading takes the first vertex of a triangle, as in D3D9.
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
     glEnable(GL_PROGRAM_POINT_SIZE);
@@ -118,6 +119,8 @@ Device::Device(SDL_Window* window, void* glContext, const D3DPRESENT_PARAMETERS&
 Device::~Device() {
     for (auto& entry : programs_) glDeleteProgram(entry.second.name);
     glDeleteSamplers(kStageCount, samplers_.data());
+    const GLuint emptyStage[2] = {emptyStage2D_, emptyStageCube_};
+    glDeleteTextures(2, emptyStage);
     glDeleteBuffers(1, &upVertexBuffer_);
     glDeleteBuffers(1, &upIndexBuffer_);
     glDeleteFramebuffers(1, &targetFramebuffer_);
@@ -182,6 +185,28 @@ void Device::forget(const void* object) {
     samplersDirty_ = 0xFF;
     targetsDirty_ = true;
     attributesKnown_ = false;
+}
+
+// D3D9 gives a shader that samples an empty stage (0, 0, 0, 1). GL would
+// sample whatever texture an earlier draw left on the unit, so empty stages
+// get these; one level, so that they are complete under every filter.
+void Device::createEmptyStageTextures() {
+    static constexpr uint8_t kOpaqueBlack[4] = {0, 0, 0, 0xFF};
+    const struct {
+        GLuint* name;
+        GLenum target;
+        int faces;
+    } kinds[] = {{&emptyStage2D_, GL_TEXTURE_2D, 1}, {&emptyStageCube_, GL_TEXTURE_CUBE_MAP, 6}};
+    for (const auto& kind : kinds) {
+        glGenTextures(1, kind.name);
+        cache_.bindTexture(GlStateCache::kUploadUnit, kind.target, *kind.name);
+        cache_.selectUnit(GlStateCache::kUploadUnit);
+        glTexParameteri(kind.target, GL_TEXTURE_MAX_LEVEL, 0);
+        for (int face = 0; face < kind.faces; ++face) {
+            const GLenum image = kind.faces == 6 ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
+            glTexImage2D(image, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, kOpaqueBlack);
+        }
+    }
 }
 
 void Device::setDefaultState() {

@@ -103,6 +103,7 @@ private:
     ~Device() override;
     void destroy();
     void setDefaultState();
+    void createEmptyStageTextures();
     void resetTargetRectangles();
     void applyTargets();
     void applyRenderStates();
@@ -139,6 +140,9 @@ private:
     GLuint scratchRead_ = 0, scratchDraw_ = 0;
     GLuint upVertexBuffer_ = 0, upIndexBuffer_ = 0;
     std::array<GLuint, kStageCount> samplers_{};
+    // What a shader's sampler of either kind reads on a stage without a
+    // texture: one opaque black texel.
+    GLuint emptyStage2D_ = 0, emptyStageCube_ = 0;
 
     Texture* backBuffer_ = nullptr;
     Surface* autoDepthStencil_ = nullptr;

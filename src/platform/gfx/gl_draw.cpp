@@ -341,7 +341,13 @@ void Device::applyTextures() {
         if (samplersDirty_ & (1u << stage)) applySampler(stage);
         cache_.bindSampler(stage, samplers_[stage]);
         GlTexture* texture = glTextureOf(state_.textures[stage]);
-        if (texture == nullptr) continue;
+        if (texture == nullptr) {
+            // Fixed-function programs read no texture on an empty stage; a
+            // shader's sampler, 2D or cube, reads opaque black.
+            cache_.bindTexture(stage, GL_TEXTURE_2D, emptyStage2D_);
+            cache_.bindTexture(stage, GL_TEXTURE_CUBE_MAP, emptyStageCube_);
+            continue;
+        }
         texture->updateMips();
         cache_.bindTexture(stage, texture->target(), texture->name());
     }

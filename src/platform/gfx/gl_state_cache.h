@@ -11,6 +11,9 @@ namespace platform::gfx {
 // each value calls GL); use it after code that changed GL behind the cache.
 struct GlStateCache {
     static constexpr int kTextureUnits = 16;
+    // Textures are filled through the last unit so that the units 0..7 that
+    // draws use keep their bindings.
+    static constexpr GLuint kUploadUnit = kTextureUnits - 1;
     static constexpr GLuint kUnknown = 0xFFFFFFFFu;
 
     GLuint program = kUnknown;

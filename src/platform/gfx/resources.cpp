@@ -8,10 +8,6 @@ namespace platform::gfx {
 
 namespace {
 
-// Textures are filled through the last unit so that the units 0..7 that
-// draws use keep their bindings.
-constexpr GLuint kUploadUnit = GlStateCache::kTextureUnits - 1;
-
 UINT fullChainLength(UINT width, UINT height) {
     UINT levels = 1;
     for (UINT size = std::max(width, height); size > 1; size /= 2) ++levels;
@@ -104,8 +100,8 @@ HRESULT Surface::UnlockRect() {
     if ((lockFlags_ & D3DLOCK_READONLY) != 0) return S_OK;
     const FormatInfo info = formatInfo(format_);
     const GLenum bindTarget = target_ == GL_TEXTURE_2D ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP;
-    device_->cache().bindTexture(kUploadUnit, bindTarget, name_);
-    device_->cache().selectUnit(kUploadUnit);
+    device_->cache().bindTexture(GlStateCache::kUploadUnit, bindTarget, name_);
+    device_->cache().selectUnit(GlStateCache::kUploadUnit);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(width_));
     const uint8_t* first = shadow_.data() + static_cast<size_t>(lockedRect_.top) * width_ * info.bytesPerPixel +
@@ -131,8 +127,8 @@ GlTexture::GlTexture(Device* device, GLenum target, UINT width, UINT height, UIN
     if (info.internalFormat == 0 || info.depthStencil || width == 0 || height == 0) return;
     glGenTextures(1, &name_);
     GlStateCache& cache = device->cache();
-    cache.bindTexture(kUploadUnit, target, name_);
-    cache.selectUnit(kUploadUnit);
+    cache.bindTexture(GlStateCache::kUploadUnit, target, name_);
+    cache.selectUnit(GlStateCache::kUploadUnit);
     const int faces = target == GL_TEXTURE_CUBE_MAP ? 6 : 1;
     for (UINT level = 0; level < storedLevels_; ++level) {
         for (int face = 0; face < faces; ++face) {
@@ -188,8 +184,8 @@ void GlTexture::updateMips() {
 void GlTexture::generateMips() {
     levelZeroChanged_ = false;
     if (storedLevels_ < 2) return;
-    device()->cache().bindTexture(kUploadUnit, target_, name_);
-    device()->cache().selectUnit(kUploadUnit);
+    device()->cache().bindTexture(GlStateCache::kUploadUnit, target_, name_);
+    device()->cache().selectUnit(GlStateCache::kUploadUnit);
     glGenerateMipmap(target_);
 }
 

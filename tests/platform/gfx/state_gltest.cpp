@@ -1,5 +1,8 @@
-// Device state that outlives draws: state blocks and the constant registers.
+// Device state that outlives draws: state blocks, the constant registers and
+// what a shader samples on a stage left empty.
 #include <array>
+#include <string>
+#include <vector>
 
 #include "platform/gfx/gfx_fixture.h"
 
@@ -182,6 +185,67 @@ TEST_F(GfxTest, ReleasingABoundTextureUnbindsIt) {
     // No texture: the stage's texture argument reads opaque white.
     EXPECT_EQ(readBack(backBuffer).at(2, 2), 0xFF00FF00u);
 }
+
+// A programmable shader sampling a stage without a texture reads opaque
+// black, whatever texture an earlier draw left on that stage.
+struct EmptyStageCase {
+    const char* name;
+    bool cube;
+};
+
+class EmptyStage : public ShaderConstants, public ::testing::WithParamInterface<EmptyStageCase> {
+protected:
+    void SetUp() override {
+        ShaderConstants::SetUp();
+        ASSERT_EQ(device->CreatePixelShader(GetParam().cube ? kSampleCubePS : kSample2DPS, &sampler), S_OK);
+    }
+    void TearDown() override {
+        if (sampler != nullptr) sampler->Release();
+        ShaderConstants::TearDown();
+    }
+    // A texture of the case's kind whose every texel is opaque red.
+    IDirect3DBaseTexture9* redTexture() {
+        if (!GetParam().cube) return makeTexture(device, 2, 2, std::vector<uint32_t>(4, 0xFFFF0000u));
+        IDirect3DCubeTexture9* cube = nullptr;
+        device->CreateCubeTexture(2, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &cube, nullptr);
+        for (int face = 0; face < 6; ++face) {
+            IDirect3DSurface9* surface = nullptr;
+            cube->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(face), 0, &surface);
+            device->SetRenderTarget(0, surface);
+            device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0);
+            surface->Release();
+        }
+        return cube;
+    }
+    // The colour the sampling shader draws into a fresh target.
+    uint32_t draw() {
+        Target target(device, 4, 4);
+        device->SetRenderTarget(0, target.surface);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00FFFFFFu, 1.0f, 0);
+        device->SetPixelShader(sampler);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, kQuad, sizeof kQuad[0]);
+        return readBack(target.surface).at(1, 1);
+    }
+
+    static constexpr const char* kSample2DPS =
+        "uniform sampler2D s0;\nvoid main() { oC0 = texture(s0, vec2(0.5, 0.5)); }\n";
+    static constexpr const char* kSampleCubePS =
+        "uniform samplerCube s0;\nvoid main() { oC0 = texture(s0, vec3(0.3, 0.5, 0.8)); }\n";
+    IDirect3DPixelShader9* sampler = nullptr;
+};
+
+TEST_P(EmptyStage, ReadsOpaqueBlackNotTheTextureOfTheDrawBefore) {
+    IDirect3DBaseTexture9* red = redTexture();
+    ASSERT_NE(red, nullptr);
+    device->SetTexture(0, red);
+    EXPECT_EQ(draw(), 0xFFFF0000u);
+    device->SetTexture(0, nullptr);
+    EXPECT_EQ(draw(), 0xFF000000u);
+    red->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Gfx, EmptyStage, ::testing::Values(EmptyStageCase{"Texture2D", false}, EmptyStageCase{"Cube", true}),
+                         [](const ::testing::TestParamInfo<EmptyStageCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace gfxtest
