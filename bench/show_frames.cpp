@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "app/frame_loop.h"
 #include "app/startup.h"
 #include "archive/archive.h"
 #include "platform/window.h"

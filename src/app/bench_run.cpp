@@ -4,9 +4,8 @@
 #include <cstdio>
 #include <map>
 
+#include "app/frame_loop.h"
 #include "app/offline_music.h"
-#include "app/offline_render.h"
-#include "app/startup.h"
 #include "platform/gpu_wait.h"
 #include "render/frame_stages.h"
 #include "render/layer_table.h"

@@ -1,11 +1,11 @@
 #include "app/main_window.h"
 
 #include "app/free_camera.h"
+#include "render/post_processing.h"
 
 char windowTitle[64] = "the OSTREL";
 char windowClassName[64] = "theOstrelDemoEngine";
 platform::WindowHandle mainWindow = nullptr;
-uint8_t glowOnlyView = 0;
 
 uint16_t registerWindowClass() {
     return platform::RegisterClassEx(platform::WindowClass{windowProc, windowClassName});

@@ -7,8 +7,6 @@
 extern char windowTitle[64];
 extern char windowClassName[64];
 extern platform::WindowHandle mainWindow;
-// When set, the glow pass shows its result alone instead of adding it.
-extern uint8_t glowOnlyView;
 
 uint16_t registerWindowClass();
 // Creates, shows and updates the window: 1 on success, 0 on failure.

@@ -1,47 +1,10 @@
 #pragma once
-#include <cstdint>
-#include <string>
-#include <vector>
-
 #include "app/command_line.h"
 
 struct Song;
 
 // Frames rendered at chosen music times instead of the audio clock, read
-// back from the back buffer and written as PNG files. The same times give
-// the same pictures on every run.
-
-// Effects carry state from frame to frame (accumulation trails, curve keys
-// and path offsets that persist, warp phases), so a frame is preceded by one
-// second of frames at 60 per second, as playback would have drawn them.
-constexpr uint32_t kRunUpFrames = 60;
-constexpr uint32_t kRunUpFps = 60;
-
-// The times of the run-up frames before timeMs, oldest first; none before 0.
-std::vector<uint32_t> runUpTimes(uint32_t timeMs);
-
-// Frame n of a capture is rendered at from + n x 1000 / fps (truncated), for
-// every such time before to.
-uint32_t captureFrameCount(uint32_t fromMs, uint32_t toMs, uint32_t fps);
-uint32_t captureFrameTime(uint32_t fromMs, uint32_t fps, uint32_t frame);
-
-// Renders the run-up frames before timeMs.
-void renderRunUp(uint32_t timeMs);
-
-// The frames of a capture or bench run.
-struct FrameRange {
-    uint32_t fromMs;
-    uint32_t toMs;  // exclusive
-    uint32_t fps;
-    uint32_t count;
-};
-
-// The range the options give; without an end it runs to the end of the song
-// once through (MeasureSongLength, which leaves the song to be started
-// again). False with the reason in *error when there is no song to measure
-// or no frame in the range.
-bool resolveFrameRange(const ProgramOptions& options, Song* song, FrameRange* range, std::string* error);
-
+// back from the back buffer and written as PNG files or a film, or timed.
 // The device and the archive are ready; song is the music (may be null).
 // Renders what the options ask for and returns the exit code: 0, or 1 when a
 // file cannot be written or the range holds no frame.

@@ -1,7 +1,7 @@
 #include "app/startup.h"
 
 #include "app/console_intro.h"
-#include "app/frame_clock.h"
+#include "app/frame_loop.h"
 #include "app/free_camera.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
@@ -15,13 +15,11 @@
 #include "platform/process.h"
 #include "platform/resources.h"
 #include "render/device.h"
-#include "render/frame.h"
 #include "render/shader_set.h"
 
 const uint8_t* demoArchiveData = nullptr;
 uint32_t demoArchiveSize = 0;
 Song* musicSong = nullptr;
-uint32_t frameTimeMs = 0;
 
 namespace {
 constexpr int kArchiveResourceId = 103;
@@ -54,13 +52,6 @@ bool initGraphics(int showCommand) {
     if (!createDevice(mainWindow)) return false;
     platform::ShowCursor(false);
     return createShaderSet();
-}
-
-void renderFrameAt(uint32_t timeMs) {
-    frameTimeMs = timeMs;
-    // Offline, the clips run on the frame clock (see runProgram).
-    platform::SetMediaFrameClock(timeMs);
-    renderFrame();
 }
 
 void shutdownGraphics() {

@@ -19,5 +19,4 @@ int runProgram(const ProgramOptions& options, const std::string& programPath);
 void findDemoArchive();
 
 bool initGraphics(int showCommand);
-void renderFrameAt(uint32_t timeMs);
 void shutdownGraphics();

@@ -13,8 +13,6 @@
 #include "scene/controller.h"
 #include "scene/curve.h"
 
-ModelTable modelTable;
-
 namespace {
 
 bool reject(const char* sectionName, const std::string& what) {

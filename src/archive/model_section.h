@@ -2,18 +2,10 @@
 #include <cstdint>
 
 #include "archive/data_cursor.h"
+#include "scene/model_table.h"
 #include "scene/scene_object.h"
 
 struct CurveNode;
-
-constexpr uint32_t kModelTableSlots = 50;
-
-// The library of models that scenes place.
-struct ModelTable {
-    uint32_t count;
-    Model models[kModelTableSlots];
-};
-extern ModelTable modelTable;
 
 // Reads the model section into the ModelTable: the count, then one model
 // record per slot. False after a mesh buffer the device refused or data that

@@ -11,9 +11,6 @@
 
 using namespace platform;
 
-TextureTable textureTable;
-MaterialTable materialTable;
-
 namespace {
 
 bool rejectCount(const char* sectionName, uint32_t count, uint32_t slots) {

@@ -3,24 +3,7 @@
 
 #include "archive/data_cursor.h"
 #include "platform/gfx/d3d9.h"
-
-constexpr uint32_t kTextureTableSlots = 50;
-constexpr uint32_t kMaterialTableSlots = 50;
-
-// The archive's textures by number: A8R8G8B8, managed, with mip levels the
-// device generates. The table holds one reference to each texture.
-struct TextureTable {
-    uint32_t count;
-    platform::IDirect3DTexture9* textures[kTextureTableSlots];
-};
-extern TextureTable textureTable;
-
-// The fixed-function device materials; the frame code uses the first.
-struct MaterialTable {
-    uint32_t count;
-    platform::D3DMATERIAL9 materials[kMaterialTableSlots];
-};
-extern MaterialTable materialTable;
+#include "render/texture_tables.h"
 
 // Each texture is two JPEG images of one size: the colour, and an image
 // whose green channel becomes the alpha. False after a texture the device

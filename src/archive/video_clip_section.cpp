@@ -6,6 +6,7 @@
 #include "archive/sections.h"
 #include "platform/resources.h"
 #include "platform/temp_files.h"
+#include "render/device.h"
 #include "video/video_clips.h"
 
 using namespace platform;
@@ -70,7 +71,7 @@ bool WriteClipFile(uint32_t index) {
         CloseClipFile(index);
     }
     // A file that could not be made fails here, unreported, like a bad clip.
-    LoadVideoClip(tempPath.c_str(), index);
+    LoadVideoClip(tempPath.c_str(), index, device);
     return true;
 }
 

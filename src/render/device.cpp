@@ -5,7 +5,6 @@
 #include "platform/message_box.h"
 #include "render/layer_table.h"
 #include "render/warp_grid.h"
-#include "scene/camera_device.h"
 
 using namespace platform;
 
@@ -193,15 +192,6 @@ void clearAccumulation() {
     device->SetDepthStencilSurface(mainDepthStencil);
 }
 
-// The cameras' transforms go to the device while it exists.
-void setDeviceTransform(TransformState state, const Matrix4& matrix) {
-    static_assert(sizeof(Matrix4) == sizeof(D3DMATRIX));
-    if (device == nullptr) return;
-    D3DMATRIX value;
-    std::memcpy(&value, &matrix, sizeof value);
-    device->SetTransform(static_cast<D3DTRANSFORMSTATETYPE>(state), &value);
-}
-
 template <typename Object>
 void release(Object*& object) {
     if (object != nullptr) object->Release();
@@ -256,7 +246,6 @@ bool createDevice(WindowHandle window) {
     }
     if (!createShadowTargets() || !createScreenBuffers()) return false;
     setDefaultStates();
-    cameraSetTransform = setDeviceTransform;
     resetWarpSlots();
     resetLayerTable();
     buildWarpIndices();

@@ -2,18 +2,20 @@
 
 #include <cmath>
 
-#include "app/frame_clock.h"
-#include "archive/texture_section.h"
 #include "render/device.h"
+#include "render/frame_clock.h"
 #include "render/frame_stages.h"
 #include "render/layer_table.h"
 #include "render/post_processing.h"
+#include "render/texture_tables.h"
 #include "render/warp_grid.h"
 #include "scene/scene_drawing.h"
 #include "scene/track_sequencer.h"
 #include "video/video_clips.h"
 
 using namespace platform;
+
+uint32_t frameTimeMs = 0;
 
 namespace {
 

@@ -2,15 +2,16 @@
 
 #include <cmath>
 
-#include "app/frame_clock.h"
-#include "app/main_window.h"
 #include "render/device.h"
+#include "render/frame_clock.h"
 #include "render/layer_table.h"
 #include "render/screen_vertex.h"
 #include "render/shader_set.h"
 #include "render/warp_grid.h"
 
 using namespace platform;
+
+uint8_t glowOnlyView = 0;
 
 EffectRect layerRect(const LayerState& layer) {
     return {layer.viewportX, layer.viewportY, layer.viewportWidth, layer.viewportHeight};

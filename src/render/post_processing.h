@@ -5,6 +5,10 @@
 
 struct LayerState;
 
+// When set, the glow pass shows its result alone instead of adding it (the
+// H key switches it).
+extern uint8_t glowOnlyView;
+
 // A layer's rectangle (x, y, width, height) in pixels, the same in the scene
 // target and on the screen.
 struct EffectRect {

@@ -4,8 +4,6 @@
 
 #include "scene/camera_device.h"
 
-SetTransformFunction cameraSetTransform = [](TransformState, const Matrix4&) {};
-
 uint32_t renderWidth = 1024;
 uint32_t renderHeight = 768;
 

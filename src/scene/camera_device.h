@@ -4,8 +4,8 @@
 #include "scene/math3d.h"
 
 // The one device call the cameras make: setting a fixed-function transform.
-// The graphics layer installs its SetTransform here at start-up; until then
-// (and in tests that do not record it) the call does nothing.
+// It goes to the device while one exists and does nothing before; tests put
+// a recorder in its place.
 
 // The device's transform states, by their public enumeration values.
 enum class TransformState : uint32_t {

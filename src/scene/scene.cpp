@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "archive/model_section.h"
 #include "scene/controller.h"
+#include "scene/model_table.h"
 
 SceneTable sceneTable;
 

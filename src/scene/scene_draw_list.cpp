@@ -2,10 +2,10 @@
 // cache: textures, pixel shaders, alpha arguments, world matrix constants,
 // stream sources and indices are set only when they differ from what the
 // same pass set last.
-#include "archive/texture_section.h"
 #include "render/device.h"
 #include "render/layer_table.h"
 #include "render/shader_set.h"
+#include "render/texture_tables.h"
 #include "scene/scene.h"
 #include "scene/scene_drawing.h"
 #include "video/video_clips.h"

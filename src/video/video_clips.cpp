@@ -1,6 +1,5 @@
 #include "video/video_clips.h"
 
-#include "render/device.h"
 #include "video/video_texture_renderer.h"
 
 using namespace platform;
@@ -28,7 +27,7 @@ void EmptySlot(uint32_t index) {
 
 }  // namespace
 
-bool LoadVideoClip(const char* path, uint32_t index) {
+bool LoadVideoClip(const char* path, uint32_t index, IDirect3DDevice9* device) {
     if (index >= kVideoClipSlots) return false;
     EmptySlot(index);
     HRESULT created = S_OK;

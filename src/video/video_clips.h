@@ -12,10 +12,10 @@
 
 class VideoTextureRenderer;
 
-// Builds the playback graph of the clip file at path into slot index with the
-// global device, looping on. True when the graph was built (the clip then
-// counts in LoadedClipCount).
-bool LoadVideoClip(const char* path, uint32_t index);
+// Builds the playback graph of the clip file at path into slot index, its
+// frames going to textures of device (the program's one device), looping on.
+// True when the graph was built (the clip then counts in LoadedClipCount).
+bool LoadVideoClip(const char* path, uint32_t index, platform::IDirect3DDevice9* device);
 
 // The number of clips whose graph was built.
 uint32_t LoadedClipCount();

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/offline_render.h"
+#include "app/frame_loop.h"
 
 namespace {
 

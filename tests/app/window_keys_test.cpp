@@ -2,6 +2,7 @@
 
 #include "app/free_camera.h"
 #include "app/main_window.h"
+#include "render/post_processing.h"
 
 namespace {
 

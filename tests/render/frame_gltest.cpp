@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/frame_loop.h"
 #include "app/startup.h"
 #include "archive/archive.h"
 #include "archive/archive_inspection.h"

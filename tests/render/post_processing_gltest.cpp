@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/frame_clock.h"
+#include "render/frame_clock.h"
 #include "app/main_window.h"
 #include "render/device.h"
 #include "render/layer_table.h"

@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/frame_loop.h"
 #include "app/startup.h"
 #include "archive/archive.h"
 #include "render/device.h"
 #include "render/layer_table.h"
+#include "render/post_processing.h"
 #include "render/warp_grid.h"
 #include "support/gfx_test_device.h"
 #include "support/png_picture.h"

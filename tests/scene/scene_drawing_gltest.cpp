@@ -318,7 +318,7 @@ TEST_F(SceneDrawing, VideoLayerBindsTheClipsFrameTexture) {
     } clip;
     constexpr uint32_t kClipColour = 0x3070B0;
     ASSERT_TRUE(writeFile(clip.path, EncodeMpeg1Clip(64, 32, std::vector<ClipPicture>(2, {kClipColour, kClipColour}))));
-    ASSERT_TRUE(LoadVideoClip(clip.path.c_str(), 0));
+    ASSERT_TRUE(LoadVideoClip(clip.path.c_str(), 0, device));
     PlayClip(0);
     SetMediaFrameClock(10);  // picture 0 is due
     ASSERT_EQ(RefreshVideoTexture(0), S_OK);

@@ -57,7 +57,7 @@ TEST_P(FailedClipTest, SlotIsSafeToPlay) {
         ASSERT_TRUE(writeFile(path, std::vector<uint8_t>(content.begin(), content.end())));
     }
 
-    EXPECT_FALSE(LoadVideoClip(path.c_str(), 0));
+    EXPECT_FALSE(LoadVideoClip(path.c_str(), 0, nullptr));
     EXPECT_EQ(LoadedClipCount(), 0u);
     EXPECT_NE(GetVideoRenderer(0), nullptr);
     SetClipRate(0, 2.0f);
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Clips, FailedClipTest,
                                          std::string("\0\0\1\xB3\xFF\xFF", 6)));
 
 TEST(VideoClipSlots, CallsOutsideTheSlotsDoNothing) {
-    EXPECT_FALSE(LoadVideoClip("/nonexistent", kVideoClipSlots));
+    EXPECT_FALSE(LoadVideoClip("/nonexistent", kVideoClipSlots, nullptr));
     PlayClip(kVideoClipSlots);
     EXPECT_FALSE(IsClipPlaying(kVideoClipSlots + 5));
     EXPECT_EQ(RefreshVideoTexture(kVideoClipSlots), S_OK);

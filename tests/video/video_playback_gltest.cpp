@@ -26,13 +26,10 @@ class VideoPlaybackTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(holder_.device, nullptr);
-        previous_ = ::device;
-        ::device = holder_.device;
         path_ = std::filesystem::temp_directory_path() / ("ostrel-playback-" + std::to_string(getpid()) + ".m1v");
     }
     void TearDown() override {
         ReleaseVideoClips();
-        ::device = previous_;
         std::filesystem::remove(path_);
     }
 
@@ -59,13 +56,12 @@ protected:
     }
 
     gfxtest::DeviceHolder holder_;
-    IDirect3DDevice9* previous_ = nullptr;
     std::string path_;
 };
 
 TEST_F(VideoPlaybackTest, LoadedClipGetsItsTextureStopped) {
     writeClip(320, 240);
-    ASSERT_TRUE(LoadVideoClip(path_.c_str(), 0));
+    ASSERT_TRUE(LoadVideoClip(path_.c_str(), 0, holder_.device));
     EXPECT_EQ(LoadedClipCount(), 1u);
     const VideoTextureRenderer* renderer = GetVideoRenderer(0);
     ASSERT_NE(renderer, nullptr);
@@ -92,7 +88,7 @@ TEST_F(VideoPlaybackTest, LoadedClipGetsItsTextureStopped) {
 // about 170 ms at rate 2, so a loop slowed by a busy machine still sees both.
 TEST_F(VideoPlaybackTest, PlayingClipRefreshesAndLoops) {
     writeClip(256, 128, 8);
-    ASSERT_TRUE(LoadVideoClip(path_.c_str(), 0));
+    ASSERT_TRUE(LoadVideoClip(path_.c_str(), 0, holder_.device));
     SetClipRate(0, 2.0f);
     PlayClip(0);
     EXPECT_TRUE(IsClipPlaying(0));
@@ -119,7 +115,7 @@ TEST_F(VideoPlaybackTest, PlayingClipRefreshesAndLoops) {
 // A 250-pixel-wide clip fills the 250 x height corner of its texture.
 TEST_F(VideoPlaybackTest, WidthNotMultipleOfFourCopiesWholeRows) {
     writeClip(250, 64);
-    ASSERT_TRUE(LoadVideoClip(path_.c_str(), 0));
+    ASSERT_TRUE(LoadVideoClip(path_.c_str(), 0, holder_.device));
     PlayClip(0);
     int kind = -1;
     for (int attempt = 0; attempt < 400 && kind < 0; ++attempt) {
