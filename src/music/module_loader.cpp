@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <new>
+#include <string>
+#include <utility>
 
 #include "music/sequencer.h"
 
@@ -10,6 +12,13 @@ Instrument emptyInstrument{};
 
 namespace {
 ModuleFileCallbacks callbacks{};
+std::string loadError;
+
+// Records why the load fails; returns false for the caller to pass on.
+bool refuse(std::string why) {
+    loadError = std::move(why);
+    return false;
+}
 
 constexpr char kSignature[] = "Extended Module: ";
 constexpr uint32_t kSignatureLength = 17;
@@ -66,10 +75,14 @@ bool readHeader(ModuleReader& in, Song& song, uint16_t& headerPatternCount) {
     in.seekTo(kHeaderSizeOffset + headerSize);
     // The playback state has room for 32 channels and 256 orders; a module
     // beyond that (or with negative counts) does not fit the model.
-    return song.channelCount >= 0 && song.channelCount <= kMaxChannels && song.songLength >= 0 &&
-           song.songLength <= kOrderTableSize && song.restartPosition >= 0 &&
-           song.restartPosition < kOrderTableSize && song.instrumentCount >= 0 &&
-           song.defaultBpm > 0;
+    if (song.channelCount >= 0 && song.channelCount <= kMaxChannels && song.songLength >= 0 &&
+        song.songLength <= kOrderTableSize && song.restartPosition >= 0 &&
+        song.restartPosition < kOrderTableSize && song.instrumentCount >= 0 && song.defaultBpm > 0)
+        return true;
+    return refuse("its header is beyond the player (" + std::to_string(song.channelCount) + " channels, " +
+                  std::to_string(song.songLength) + " orders, restart at " + std::to_string(song.restartPosition) +
+                  ", " + std::to_string(song.instrumentCount) + " instruments, " +
+                  std::to_string(song.defaultBpm) + " BPM)");
 }
 
 void unpackCell(ModuleReader& in, PatternCell& cell) {
@@ -151,7 +164,9 @@ bool readSampleHeader(ModuleReader& in, Sample& sample) {
     sample.panning = in.u8();
     sample.relativeNote = static_cast<int8_t>(in.u8());
     in.skip(23);  // reserved byte and name
-    if (sample.length > kMaxSampleBytes) return false;
+    if (sample.length > kMaxSampleBytes)
+        return refuse("a sample of " + std::to_string(sample.length) + " bytes (at most " +
+                      std::to_string(kMaxSampleBytes) + ")");
 
     sample.loopMode = kNoLoop;
     sample.bits = 8;
@@ -227,7 +242,9 @@ bool readInstrument(ModuleReader& in, Song& song, int index) {
     const uint32_t headerSize = in.u32();
     in.skip(23);  // name and type
     const uint16_t count = in.u16();
-    if (count > kSamplesPerInstrument) return false;
+    if (count > kSamplesPerInstrument)
+        return refuse("instrument " + std::to_string(index + 1) + " has " + std::to_string(count) +
+                      " samples (at most 16)");
     if (count == 0) {
         in.seekTo(start + headerSize);
         return true;
@@ -251,7 +268,8 @@ bool loadModule(ModuleReader& in, Song& song) {
     char signature[kSignatureLength] = {};
     in.seekTo(0);
     in.bytes(signature, kSignatureLength);
-    if (std::memcmp(signature, kSignature, kSignatureLength) != 0) return false;
+    if (std::memcmp(signature, kSignature, kSignatureLength) != 0)
+        return refuse("not an Extended Module (it does not start with \"Extended Module: \")");
     song.tickHandler = ProcessTick;
     song.defaultGlobalVolume = 64;
 
@@ -288,11 +306,16 @@ bool HaveFileCallbacks() {
 const ModuleFileCallbacks& FileCallbacks() { return callbacks; }
 
 Song* CreateSong(const char* name, SampleLoadCallback sampleLoad, SampleReadyCallback sampleReady) {
-    if (!HaveFileCallbacks()) return nullptr;
+    loadError.clear();
+    if (!HaveFileCallbacks()) {
+        refuse("no file callbacks are registered");
+        return nullptr;
+    }
     Song* song = new Song();
     void* handle = callbacks.open(name);
     if (handle == nullptr) {
         delete song;
+        refuse("it cannot be opened");
         return nullptr;
     }
     song->sampleLoad = sampleLoad;
@@ -306,6 +329,8 @@ Song* CreateSong(const char* name, SampleLoadCallback sampleLoad, SampleReadyCal
     }
     return song;
 }
+
+const std::string& LastSongLoadError() { return loadError; }
 
 bool FreeSong(Song* song) {
     if (song == nullptr) return false;
