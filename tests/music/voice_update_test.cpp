@@ -243,4 +243,35 @@ TEST(Envelope, AutoVibratoSweepsIn) {
     EXPECT_EQ(channel.flags, kRequestFrequency);
 }
 
+struct AutoVibratoCase {
+    uint8_t type;
+    int32_t position;
+    int32_t periodDelta;  // at depth 64 without sweep: the waveform's value itself
+};
+
+class AutoVibratoShape : public testing::TestWithParam<AutoVibratoCase> {};
+
+TEST_P(AutoVibratoShape, GivesTheWaveformAtThePosition) {
+    Instrument instrument{};
+    instrument.vibratoType = GetParam().type;
+    instrument.vibratoDepth = 64;
+    instrument.vibratoRate = 5;
+    ChannelState channel{};
+    channel.autoVibratoPosition = GetParam().position;
+    AutoVibrato(channel, instrument);
+    EXPECT_EQ(channel.periodDelta, GetParam().periodDelta);
+    EXPECT_EQ(channel.autoVibratoPosition, (GetParam().position + 5) % 256);
+}
+
+// Sine (0) over 256 positions, saws falling (2) and rising (3) through 0 at
+// position 0 and jumping at 128.
+INSTANTIATE_TEST_SUITE_P(Envelope, AutoVibratoShape,
+                         testing::Values(AutoVibratoCase{0, 0, 0}, AutoVibratoCase{0, 32, 45},
+                                         AutoVibratoCase{0, 16, 24}, AutoVibratoCase{0, 160, -45},
+                                         AutoVibratoCase{2, 0, 0}, AutoVibratoCase{2, 127, -64},
+                                         AutoVibratoCase{2, 128, 64}, AutoVibratoCase{2, 255, 0},
+                                         AutoVibratoCase{3, 0, 0}, AutoVibratoCase{3, 127, 63},
+                                         AutoVibratoCase{3, 128, 64}, AutoVibratoCase{3, 129, -64},
+                                         AutoVibratoCase{3, 255, -1}));
+
 }  // namespace
