@@ -275,6 +275,57 @@ INSTANTIATE_TEST_SUITE_P(
                     InterpolationCase{"EqualNeighbours", 0x12345678, 0x9ABCDEF0, {-700, -700, -700}, -700, -700}),
     [](const testing::TestParamInfo<InterpolationCase>& info) { return info.param.name; });
 
+struct HugeStepCase {
+    const char* name;
+    uint8_t loopMode;
+    VoiceDirection direction;
+};
+
+class HugeStep : public testing::TestWithParam<HugeStepCase> {};
+
+// A sample of more than 2^24 frames crossed in a few steps (as a note far
+// below the sample's range plays): the mixer stops at the sample's end, or
+// turns at the loop start, and reads nothing outside the sample. The sample
+// lies inside a larger buffer whose other elements hold a value no frame may
+// hear.
+TEST_P(HugeStep, ReadsNothingOutsideTheSample) {
+    constexpr uint32_t kLength = (1u << 24) + 16;
+    constexpr uint32_t kMargin = 1u << 14;  // more than the 16 frames below can overshoot
+    constexpr int16_t kInside = 1000, kOutside = -20000;
+    std::vector<int16_t> buffer(kMargin + kLength + kMargin, kOutside);
+    std::fill_n(buffer.begin() + kMargin, kLength + 1, kInside);  // the sample and its loop-end guard
+    Sample sample{};
+    sample.data = buffer.data() + kMargin;
+    sample.length = kLength;
+    sample.loopStart = 0;
+    sample.loopLength = kLength;
+    sample.loopMode = GetParam().loopMode;
+
+    SongPtr song = loadSong(smallModule());
+    startQuietly(song.get());
+    song->tickHandler = [](Song*) {};
+    song->samplesPerTick = 16;  // the block is mixed 16 frames at a time
+    Voice& voice = voices[0];
+    voice.sample = &sample;
+    voice.direction = GetParam().direction;
+    voice.position = voice.direction == kForward ? 0 : static_cast<int32_t>(kLength - 1);
+    // Fifteen steps carry the voice a little past the whole sample.
+    voice.stepInteger = static_cast<int32_t>((kLength + 4096) / 15 + 1);
+    voice.gainA = voice.rampTargetA = 127;
+    voice.rampCurrentA = 127 * 256;
+
+    std::vector<int16_t> out(kBlockSamples);
+    MixBlock(*song, out.data());
+    const int16_t inside = steadyOutput(kInside, 127);
+    for (int k = 0; k < kBlockSamples; ++k) ASSERT_TRUE(out[k] == inside || out[k] == 0) << k << ": " << out[k];
+    EXPECT_EQ(out[0], inside);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mixer, HugeStep,
+                         testing::Values(HugeStepCase{"ForwardToTheEnd", kNoLoop, kForward},
+                                         HugeStepCase{"BackwardToThePingPongStart", kPingPongLoop, kBackward}),
+                         [](const testing::TestParamInfo<HugeStepCase>& info) { return info.param.name; });
+
 TEST(Mixer, EmptySampleStopsTheVoiceAtOnce) {
     XmModule module = smallModule(1, 8);
     module.patterns[0].at(0, 0, 1) = {49, 9, 0, 0, 0};  // no such instrument
