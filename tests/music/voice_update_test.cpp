@@ -225,6 +225,31 @@ TEST(Envelope, LoopsBetweenItsPoints) {
     EXPECT_EQ(outputs, (std::vector<int>{32, 48, 64, 32, 64, 32, 64, 32, 64}));
 }
 
+// Envelope values come from the file as 16 bits, far beyond the 0..64 a
+// tracker writes: the slope between two points still comes out exact, and
+// stepping on through such points stays defined.
+TEST(Envelope, SlopeOfOutOfRangePointsIsExact) {
+    Instrument instrument{};
+    instrument.volumePoints[0] = {0, 0};
+    instrument.volumePoints[1] = {2, 65535};
+    instrument.volumePoints[2] = {4, 32768};
+    instrument.volumePoints[3] = {6, 0};
+    instrument.volPointCount = 4;
+    instrument.volType = kEnvelopeOn;
+    ChannelState channel{};
+    const EnvelopeShape shape = VolumeEnvelopeOf(instrument);
+    std::vector<int> outputs;
+    for (int k = 0; k < 7; ++k) {
+        EnvelopeStep(channel, channel.volumeEnvelope, shape, kRequestVolume);
+        outputs.push_back(channel.volumeEnvelope.output);
+    }
+    // Halfway up the first slope: 65535 x 65536 / 2 in 16.16.
+    EXPECT_EQ(outputs[1], 32767);
+    EXPECT_EQ(channel.volumeEnvelope.step, -32768 * 65536 / 2);
+    EXPECT_EQ(outputs[6], 0);
+    EXPECT_EQ(channel.volumeEnvelope.finished, 1);
+}
+
 TEST(Envelope, AutoVibratoSweepsIn) {
     Instrument instrument{};
     instrument.vibratoType = 1;  // square: +64 for the first half
