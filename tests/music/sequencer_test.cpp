@@ -404,16 +404,21 @@ INSTANTIATE_TEST_SUITE_P(
         // P: x right per tick, else y left; P00 goes on with the memory.
         EffectCase{"PanningSlideRight", {{0, note(0, 0x19, 0x20)}}, 6, {64, 4608, 138, 64, 0}},
         EffectCase{"PanningSlideLeft", {{0, note(0, 0x19, 0x03)}}, 6, {64, 4608, 113, 64, 0}},
-        EffectCase{"PanningSlideMemory", {{0, note(0, 0x19, 0x20)}, {1, effect(0x19, 0x00)}}, 12, {64, 4608, 148, 64, 0}},
+        EffectCase{"PanningSlideMemory", {{0, note(0, 0x19, 0x20)}, {1, effect(0x19, 0x00)}},
+                   12, {64, 4608, 148, 64, 0}},
         // EA and EB share one memory.
-        EffectCase{"FineVolumeDownFromUpsMemory", {{0, note(0x30, 0x0E, 0xA4)}, {1, effect(0x0E, 0xB0)}}, 7, {32, 4608, 128, 64, 0}},
-        EffectCase{"FineVolumeUpTwice", {{0, note(0x30, 0x0E, 0xA4)}, {1, effect(0x0E, 0xA0)}}, 7, {40, 4608, 128, 64, 0}},
+        EffectCase{"FineVolumeDownFromUpsMemory", {{0, note(0x30, 0x0E, 0xA4)}, {1, effect(0x0E, 0xB0)}},
+                   7, {32, 4608, 128, 64, 0}},
+        EffectCase{"FineVolumeUpTwice", {{0, note(0x30, 0x0E, 0xA4)}, {1, effect(0x0E, 0xA0)}},
+                   7, {40, 4608, 128, 64, 0}},
         // G20, then H30: +3 a tick on the five ticks after the row.
-        EffectCase{"GlobalVolumeSlideUp", {{0, note(0, 0x10, 0x20)}, {1, effect(0x11, 0x30)}}, 12, {64, 4608, 128, 47, 0}},
+        EffectCase{"GlobalVolumeSlideUp", {{0, note(0, 0x10, 0x20)}, {1, effect(0x11, 0x30)}},
+                   12, {64, 4608, 128, 47, 0}},
         // 1xx: 4 x xx a tick, not below 56; 2xx: no limit, 200 goes on with the memory.
         EffectCase{"PortaUp", {{0, note(0, 0x01, 0x20)}}, 6, {64, 4608 - 5 * 128, 128, 64, 0}},
         EffectCase{"PortaUpStopsAt56", {{0, {96, 1, 0, 0x01, 0xFF}}}, 6, {64, 56, 128, 64, 0}},
-        EffectCase{"PortaDownMemory", {{0, note(0, 0x02, 0x10)}, {1, effect(0x02, 0x00)}}, 12, {64, 4608 + 10 * 64, 128, 64, 0}},
+        EffectCase{"PortaDownMemory", {{0, note(0, 0x02, 0x10)}, {1, effect(0x02, 0x00)}},
+                   12, {64, 4608 + 10 * 64, 128, 64, 0}},
         // Fine (x 4, once) and extra fine (x 1, once) slides.
         EffectCase{"FinePortaUp", {{0, note(0, 0x0E, 0x13)}}, 6, {64, 4608 - 12, 128, 64, 0}},
         EffectCase{"FinePortaDown", {{0, note(0, 0x0E, 0x24)}}, 6, {64, 4608 + 16, 128, 64, 0}},
@@ -424,11 +429,15 @@ INSTANTIATE_TEST_SUITE_P(
         EffectCase{"SetPanning", {{0, note(0, 0x08, 0x40)}}, 1, {64, 4608, 64, 64, 0}},
         // Vibrato 4 after E41 (ramp), speed 12, depth 8: on the ticks after the row, positions 0, 12,
         // 24 (8 x 192 / 32 = 48), then -28 (255 - 32 = 223: 55, low bits cleared 52).
-        EffectCase{"VibratoRampRising", {{0, note(0, 0x0E, 0x41)}, {1, effect(0x04, 0xC8)}}, 10, {64, 4608 - 48, 128, 64, 0}},
-        EffectCase{"VibratoRampNegativeHalf", {{0, note(0, 0x0E, 0x41)}, {1, effect(0x04, 0xC8)}}, 11, {64, 4608 + 52, 128, 64, 0}},
+        EffectCase{"VibratoRampRising", {{0, note(0, 0x0E, 0x41)}, {1, effect(0x04, 0xC8)}},
+                   10, {64, 4608 - 48, 128, 64, 0}},
+        EffectCase{"VibratoRampNegativeHalf", {{0, note(0, 0x0E, 0x41)}, {1, effect(0x04, 0xC8)}},
+                   11, {64, 4608 + 52, 128, 64, 0}},
         // E42 (square): 8 x 255 / 32 = 63, low bits cleared 60; down for positions 0..24, up from -32.
-        EffectCase{"VibratoSquare", {{0, note(0, 0x0E, 0x42)}, {1, effect(0x04, 0x88)}}, 8, {64, 4608 - 60, 128, 64, 0}},
-        EffectCase{"VibratoSquareNegativeHalf", {{0, note(0, 0x0E, 0x42)}, {1, effect(0x04, 0x88)}}, 12, {64, 4608 + 60, 128, 64, 0}},
+        EffectCase{"VibratoSquare", {{0, note(0, 0x0E, 0x42)}, {1, effect(0x04, 0x88)}},
+                   8, {64, 4608 - 60, 128, 64, 0}},
+        EffectCase{"VibratoSquareNegativeHalf", {{0, note(0, 0x0E, 0x42)}, {1, effect(0x04, 0x88)}},
+                   12, {64, 4608 + 60, 128, 64, 0}},
         // Amiga arpeggio: the periods of notes 52 and 55 (1358, 1142) instead of 1712.
         EffectCase{"AmigaArpeggioFirst", {{0, note(0, 0x00, 0x47)}}, 2, {64, 1358, 128, 64, 0}, 0},
         EffectCase{"AmigaArpeggioSecond", {{0, note(0, 0x00, 0x47)}}, 3, {64, 1142, 128, 64, 0}, 0},
