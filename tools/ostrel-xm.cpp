@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     SetModuleBlock(bytes.data(), static_cast<uint32_t>(bytes.size()));
     Song* song = CreateSong(argv[1], nullptr, nullptr);
     if (song == nullptr) {
-        std::fprintf(stderr, "ostrel-xm: %s is not an Extended Module this player can load\n", argv[1]);
+        std::fprintf(stderr, "ostrel-xm: cannot load %s: %s\n", argv[1], LastSongLoadError().c_str());
         return 1;
     }
     const uint64_t length =

@@ -3,9 +3,16 @@
 #include <cmath>
 
 namespace {
+// Envelope values are 16 bits from the file, while a tracker writes 0..64:
+// their 16.16 forms and slopes are worked out in 64 bits, and what does not
+// fit the 32-bit state wraps, as the stepping below does.
+int32_t wrapTo32(int64_t value) { return static_cast<int32_t>(value); }
+
+int32_t fixedPoint(uint16_t value) { return wrapTo32(int64_t{value} * 65536); }
+
 int32_t stepBetween(const EnvelopePoint& from, const EnvelopePoint& to) {
     const int32_t dx = to.x - from.x;
-    return dx == 0 ? 0 : ((to.y - from.y) * 65536) / dx;
+    return dx == 0 ? 0 : wrapTo32((int64_t{to.y} - from.y) * 65536 / dx);
 }
 
 // Envelope values wrap instead of overflowing when a garbled envelope runs on.
@@ -46,7 +53,7 @@ void EnvelopeStep(ChannelState& channel, EnvelopeState& state, const EnvelopeSha
                 return;
             }
             state.step = stepBetween(shape.points[i], shape.points[i + 1]);
-            state.value = shape.points[i].y * 65536;
+            state.value = fixedPoint(shape.points[i].y);
             state.pointIndex = i + 1;
         } else {
             state.value = wrappingAdd(state.value, state.step);
@@ -69,8 +76,7 @@ void SetEnvelopePosition(EnvelopeState& state, const EnvelopeShape& shape, int t
     state.finished = 0;
     state.tick = tick;
     state.step = stepBetween(shape.points[i], shape.points[i + 1]);
-    state.value = static_cast<int32_t>(static_cast<int64_t>(tick - shape.points[i].x) * state.step +
-                                       shape.points[i].y * 65536);
+    state.value = wrapTo32(static_cast<int64_t>(tick - shape.points[i].x) * state.step + fixedPoint(shape.points[i].y));
     state.pointIndex = i + 1;
     state.output = state.value >> 16;
 }

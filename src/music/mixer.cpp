@@ -25,8 +25,9 @@ void storePosition(Voice& voice, int64_t position) {
 int64_t stepOf(const Voice& voice) { return (static_cast<int64_t>(voice.stepInteger) << 32) | voice.stepFraction; }
 
 // Frames until the voice reaches its next boundary (loop end, sample end or,
-// backwards, loop start); -1 when that lies beyond 2^24 samples or the voice
-// does not move.
+// backwards, loop start), however far away that lies: a step of thousands of
+// samples may cross even the longest sample within one segment. -1 when the
+// voice does not move.
 int64_t framesToBoundary(const Voice& voice, int64_t position, int64_t step) {
     const Sample& sample = *voice.sample;
     int64_t distance;
@@ -38,8 +39,8 @@ int64_t framesToBoundary(const Voice& voice, int64_t position, int64_t step) {
         distance = end * kOne - position;
     }
     if (distance < 0) return 0;
-    if ((distance >> 32) >= (int64_t{1} << 24) || step <= 0) return -1;
-    return (distance + step - 1) / step;
+    if (step <= 0) return -1;
+    return distance / step + (distance % step != 0);
 }
 
 // Sets up or continues the voice's volume ramp; returns the frames it still runs (0: none).

@@ -1,7 +1,10 @@
 #include "music/module_loader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
+#include <utility>
 
 #include "music/sequencer.h"
 
@@ -10,14 +13,22 @@ Instrument emptyInstrument{};
 
 namespace {
 ModuleFileCallbacks callbacks{};
+std::string loadError;
+
+// Records why the load fails; returns false for the caller to pass on.
+bool refuse(std::string why) {
+    loadError = std::move(why);
+    return false;
+}
 
 constexpr char kSignature[] = "Extended Module: ";
 constexpr uint32_t kSignatureLength = 17;
 constexpr uint32_t kHeaderSizeOffset = 60;
 constexpr uint32_t kMissingPatternRows = 64;
-// Larger sample sizes cannot come from a real module and would overflow the
-// buffer arithmetic; such a module is rejected.
-constexpr uint32_t kMaxSampleBytes = 1u << 28;
+// All the sample data a host's sample-load callback may supply: the host's
+// own modules hold a few megabytes, and this keeps the buffer arithmetic far
+// from overflowing.
+constexpr uint64_t kMaxHostSampleBytes = uint64_t{1} << 28;
 
 // Field reads through the registered callbacks. Reads past the end of the
 // data leave the zeros the fields start with.
@@ -46,6 +57,18 @@ public:
     void seekTo(uint32_t position) { callbacks.seek(handle_, static_cast<int32_t>(position), 0); }
     void skip(uint32_t count) { callbacks.seek(handle_, static_cast<int32_t>(count), 1); }
     uint32_t tell() { return static_cast<uint32_t>(callbacks.tell(handle_)); }
+    // The file's length, from a seek to its end; leaves the position at the start.
+    uint32_t length() {
+        callbacks.seek(handle_, 0, 2);
+        const int32_t end = callbacks.tell(handle_);
+        callbacks.seek(handle_, 0, 0);
+        return end > 0 ? static_cast<uint32_t>(end) : 0;
+    }
+    // The bytes a read from here can still give: none from before the start.
+    uint32_t bytesLeft(uint32_t length) {
+        const int32_t position = callbacks.tell(handle_);
+        return position < 0 || static_cast<uint32_t>(position) >= length ? 0 : length - static_cast<uint32_t>(position);
+    }
 
 private:
     void* handle_;
@@ -66,10 +89,14 @@ bool readHeader(ModuleReader& in, Song& song, uint16_t& headerPatternCount) {
     in.seekTo(kHeaderSizeOffset + headerSize);
     // The playback state has room for 32 channels and 256 orders; a module
     // beyond that (or with negative counts) does not fit the model.
-    return song.channelCount >= 0 && song.channelCount <= kMaxChannels && song.songLength >= 0 &&
-           song.songLength <= kOrderTableSize && song.restartPosition >= 0 &&
-           song.restartPosition < kOrderTableSize && song.instrumentCount >= 0 &&
-           song.defaultBpm > 0;
+    if (song.channelCount >= 0 && song.channelCount <= kMaxChannels && song.songLength >= 0 &&
+        song.songLength <= kOrderTableSize && song.restartPosition >= 0 &&
+        song.restartPosition < kOrderTableSize && song.instrumentCount >= 0 && song.defaultBpm > 0)
+        return true;
+    return refuse("its header is beyond the player (" + std::to_string(song.channelCount) + " channels, " +
+                  std::to_string(song.songLength) + " orders, restart at " + std::to_string(song.restartPosition) +
+                  ", " + std::to_string(song.instrumentCount) + " instruments, " +
+                  std::to_string(song.defaultBpm) + " BPM)");
 }
 
 void unpackCell(ModuleReader& in, PatternCell& cell) {
@@ -140,8 +167,20 @@ void readInstrumentHeader(ModuleReader& in, Instrument& instrument) {
     if (instrument.panPointCount < 2) instrument.panType = 0;
 }
 
-// Reads one 40-byte sample header; false when the sample is too large to hold.
-bool readSampleHeader(ModuleReader& in, Sample& sample) {
+// Sample buffers are allocated from the sizes in the headers, before any
+// data is seen, so those sizes are held to what can back them. Data read from
+// the file must lie in the file from where it is read, and all of it together
+// takes at most the file's length (an instrument header may point back, but
+// no byte backs two samples). Data from the sample-load callback is not in
+// the file; it is held to kMaxHostSampleBytes in all.
+struct SampleBudget {
+    uint64_t bytes;  // still to give out
+    uint32_t fileLength;
+    bool fromFile;
+};
+
+// Reads one 40-byte sample header. The data buffer comes with the data.
+void readSampleHeader(ModuleReader& in, Sample& sample) {
     sample.length = in.u32();
     sample.loopStart = in.u32();
     sample.loopLength = in.u32();
@@ -151,7 +190,6 @@ bool readSampleHeader(ModuleReader& in, Sample& sample) {
     sample.panning = in.u8();
     sample.relativeNote = static_cast<int8_t>(in.u8());
     in.skip(23);  // reserved byte and name
-    if (sample.length > kMaxSampleBytes) return false;
 
     sample.loopMode = kNoLoop;
     sample.bits = 8;
@@ -181,7 +219,21 @@ bool readSampleHeader(ModuleReader& in, Sample& sample) {
     } else if (sample.loopLength > sample.length - sample.loopStart) {
         sample.loopLength = sample.length - sample.loopStart;
     }
-    if (sample.length != 0) sample.data = new int16_t[sample.length + 8]();
+}
+
+// The size of the sample's data in the file.
+uint64_t dataBytes(const Sample& sample) { return uint64_t{sample.length} * sample.bits / 8; }
+
+// Takes an instrument's sample data from the budget before anything is
+// allocated for it; false when it does not fit.
+bool takeSampleBytes(ModuleReader& in, SampleBudget& budget, uint64_t bytes, int instrumentIndex) {
+    uint64_t room = budget.bytes;
+    if (budget.fromFile) room = std::min<uint64_t>(room, in.bytesLeft(budget.fileLength));
+    if (bytes > room)
+        return refuse("instrument " + std::to_string(instrumentIndex + 1) + " has " + std::to_string(bytes) +
+                      " bytes of sample data, more than the " + std::to_string(room) +
+                      (budget.fromFile ? " bytes left in the file" : " bytes left for samples from the host"));
+    budget.bytes -= bytes;
     return true;
 }
 
@@ -194,7 +246,7 @@ void deltaDecode(int16_t* data, uint32_t count) {
 }
 
 void readSampleData(ModuleReader& in, const Song& song, Sample& sample, int instrumentIndex, int sampleIndex) {
-    uint32_t bytes = sample.length * sample.bits / 8;
+    uint32_t bytes = static_cast<uint32_t>(dataBytes(sample));
     int16_t* work = new int16_t[sample.length + 8]();
     if (song.sampleLoad != nullptr) {
         song.sampleLoad(work, bytes, sample.bits, instrumentIndex, sampleIndex);
@@ -203,6 +255,7 @@ void readSampleData(ModuleReader& in, const Song& song, Sample& sample, int inst
         in.bytes(work, bytes);
     }
     if (sample.bits == 8) {
+        sample.data = new int16_t[sample.length + 8]();
         const auto* source = reinterpret_cast<const int8_t*>(work);
         for (uint32_t k = 0; k < sample.length; ++k)
             sample.data[k] = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint8_t>(source[k])) << 8);
@@ -210,7 +263,6 @@ void readSampleData(ModuleReader& in, const Song& song, Sample& sample, int inst
         bytes *= 2;
         delete[] work;
     } else {
-        delete[] sample.data;
         sample.data = work;
     }
     if (song.sampleLoad == nullptr) deltaDecode(sample.data, sample.length);
@@ -220,26 +272,31 @@ void readSampleData(ModuleReader& in, const Song& song, Sample& sample, int inst
     if (song.sampleReady != nullptr) song.sampleReady(sample.data, bytes, 16, instrumentIndex, sampleIndex);
 }
 
-bool readInstrument(ModuleReader& in, Song& song, int index) {
+bool readInstrument(ModuleReader& in, Song& song, SampleBudget& budget, int index) {
     Instrument& instrument = song.instruments[index];
     for (Sample*& slot : instrument.samples) slot = &emptySample;
     const uint32_t start = in.tell();
     const uint32_t headerSize = in.u32();
     in.skip(23);  // name and type
     const uint16_t count = in.u16();
-    if (count > kSamplesPerInstrument) return false;
+    if (count > kSamplesPerInstrument)
+        return refuse("instrument " + std::to_string(index + 1) + " has " + std::to_string(count) +
+                      " samples (at most 16)");
     if (count == 0) {
         in.seekTo(start + headerSize);
         return true;
     }
     readInstrumentHeader(in, instrument);
     in.seekTo(start + headerSize);
+    uint64_t bytes = 0;
     for (uint32_t s = 0; s < count; ++s) {
         Sample* sample = new Sample();
         instrument.samples[s] = sample;
         instrument.sampleCount = s + 1;
-        if (!readSampleHeader(in, *sample)) return false;
+        readSampleHeader(in, *sample);
+        bytes += dataBytes(*sample);
     }
+    if (!takeSampleBytes(in, budget, bytes, index)) return false;
     for (uint32_t s = 0; s < count; ++s) {
         Sample& sample = *instrument.samples[s];
         if (sample.length != 0) readSampleData(in, song, sample, index, static_cast<int>(s));
@@ -248,10 +305,14 @@ bool readInstrument(ModuleReader& in, Song& song, int index) {
 }
 
 bool loadModule(ModuleReader& in, Song& song) {
+    const uint32_t fileLength = in.length();
+    SampleBudget budget = song.sampleLoad != nullptr ? SampleBudget{kMaxHostSampleBytes, fileLength, false}
+                                                     : SampleBudget{fileLength, fileLength, true};
     char signature[kSignatureLength] = {};
     in.seekTo(0);
     in.bytes(signature, kSignatureLength);
-    if (std::memcmp(signature, kSignature, kSignatureLength) != 0) return false;
+    if (std::memcmp(signature, kSignature, kSignatureLength) != 0)
+        return refuse("not an Extended Module (it does not start with \"Extended Module: \")");
     song.tickHandler = ProcessTick;
     song.defaultGlobalVolume = 64;
 
@@ -266,7 +327,7 @@ bool loadModule(ModuleReader& in, Song& song) {
 
     song.instruments = new Instrument[song.instrumentCount]();
     for (int i = 0; i < song.instrumentCount; ++i)
-        if (!readInstrument(in, song, i)) return false;
+        if (!readInstrument(in, song, budget, i)) return false;
     return true;
 }
 }  // namespace
@@ -288,11 +349,16 @@ bool HaveFileCallbacks() {
 const ModuleFileCallbacks& FileCallbacks() { return callbacks; }
 
 Song* CreateSong(const char* name, SampleLoadCallback sampleLoad, SampleReadyCallback sampleReady) {
-    if (!HaveFileCallbacks()) return nullptr;
+    loadError.clear();
+    if (!HaveFileCallbacks()) {
+        refuse("no file callbacks are registered");
+        return nullptr;
+    }
     Song* song = new Song();
     void* handle = callbacks.open(name);
     if (handle == nullptr) {
         delete song;
+        refuse("it cannot be opened");
         return nullptr;
     }
     song->sampleLoad = sampleLoad;
@@ -306,6 +372,8 @@ Song* CreateSong(const char* name, SampleLoadCallback sampleLoad, SampleReadyCal
     }
     return song;
 }
+
+const std::string& LastSongLoadError() { return loadError; }
 
 bool FreeSong(Song* song) {
     if (song == nullptr) return false;

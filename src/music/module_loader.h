@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "music/song.h"
 
@@ -23,5 +24,8 @@ const ModuleFileCallbacks& FileCallbacks();
 // Loads the module that the open callback gives for name. Null when it cannot
 // be opened, is not an Extended Module, or does not fit the player's model.
 Song* CreateSong(const char* name, SampleLoadCallback sampleLoad, SampleReadyCallback sampleReady);
+// Why the last CreateSong gave null, as one line for the user; empty after
+// a song loaded.
+const std::string& LastSongLoadError();
 // False for a null song.
 bool FreeSong(Song* song);

@@ -1,5 +1,8 @@
 #include "music/song_length.h"
 
+#include <utility>
+#include <vector>
+
 #include "music/mixer.h"
 #include "music/player.h"
 #include "music/sequencer.h"
@@ -7,7 +10,33 @@
 
 static_assert(kLongestSongSamples == 600ull * kMixRate);
 
+namespace {
+// The song's sample records as they were before a measuring run. Effects
+// write into them (E5 sets the finetune of the sample it plays, for every
+// later note), so the run puts them back when it ends: playback must hear
+// the song as loaded, measured or not.
+class SavedSampleRecords {
+public:
+    explicit SavedSampleRecords(const Song& song) {
+        for (int i = 0; i < song.instrumentCount; ++i) {
+            const Instrument& instrument = song.instruments[i];
+            for (uint32_t s = 0; s < instrument.sampleCount; ++s)
+                saved_.emplace_back(instrument.samples[s], *instrument.samples[s]);
+        }
+    }
+    ~SavedSampleRecords() {
+        for (const auto& [sample, record] : saved_) *sample = record;
+    }
+    SavedSampleRecords(const SavedSampleRecords&) = delete;
+    SavedSampleRecords& operator=(const SavedSampleRecords&) = delete;
+
+private:
+    std::vector<std::pair<Sample*, Sample>> saved_;
+};
+}  // namespace
+
 uint64_t MeasureSongLength(Song* song, uint64_t limit) {
+    const SavedSampleRecords saved(*song);
     RewindSong(song);
     bool visited[kOrderTableSize] = {};
     uint64_t samples = 0;

@@ -10,7 +10,8 @@ constexpr uint64_t kLongestSongSamples = 600ull * 44100;
 // order it has already played (the end of the order list wrapping to the
 // restart position, or a jump back), that is the song once through; at most
 // limit. Runs the song's ticks without mixing, so the voices and channels are
-// left mid-song: call it before StartSong, never while the song plays.
+// left mid-song: call it before StartSong, never while the song plays. What
+// the ticks change in the song's samples is put back.
 uint64_t MeasureSongLength(Song* song, uint64_t limit = kLongestSongSamples);
 
 // A length in samples as whole milliseconds, rounded up.

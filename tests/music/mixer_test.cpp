@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "music/channel_state.h"
@@ -59,16 +61,23 @@ TEST(Player, StartRefusesWithoutSongOrCallbacks) {
     EXPECT_FALSE(StopSong(song.get()));
 }
 
+// A rising sample makes every output position tell which block it came from.
 TEST(Player, QueuedSamplesReachTheDeviceInOrder) {
-    SongPtr song = loadSong(noteModule(constantSample(8000, 30000, XmLoop::forward)));
+    constexpr int kSlope = 3;
+    XmSample ramp = constantSample(0, 12000);
+    for (size_t k = 0; k < ramp.data.size(); ++k) ramp.data[k] = static_cast<int16_t>(kSlope * k);
+    SongPtr song = loadSong(noteModule(ramp));
     startQuietly(song.get());
     PumpAudio();
     std::vector<int16_t> played(1024 * 9);
     ConsumeAudio(1024, played.data());
     PumpAudio();
     ConsumeAudio(1024 * 8, played.data() + 1024);
-    const int16_t full = steadyOutput(8000);
-    for (size_t k = 128; k < played.size(); ++k) ASSERT_EQ(played[k], full) << k;
+    // 44,092 Hz at 44,100: output sample k plays sample position k x 44092 / 44100.
+    for (size_t k = 128; k < played.size(); ++k) {
+        const double position = static_cast<double>(k) * 44092 / 44100;
+        ASSERT_NEAR(played[k], steadyOutput(static_cast<float>(kSlope * position)), 3) << k;
+    }
 }
 
 std::vector<int> ticksPerBlock;
@@ -228,6 +237,94 @@ TEST_F(LoopedVoice, PingPongLoopTurnsInsideTheLoop) {
         EXPECT_LT(voices[0].position, 300);
     }
 }
+
+struct InterpolationCase {
+    const char* name;
+    uint32_t positionFraction, stepFraction;
+    int16_t neighbours[3];  // the sample at the voice's position and the two after it
+    float first, second;    // the first two frames' sample values
+};
+
+class Interpolation : public LoopedVoice, public testing::WithParamInterface<InterpolationCase> {};
+
+// At gain 255 a frame's value is the interpolated sample itself.
+TEST_P(Interpolation, WeighsTheNeighboursByTheFraction) {
+    const InterpolationCase& c = GetParam();
+    sample.loopMode = kNoLoop;
+    std::copy(std::begin(c.neighbours), std::end(c.neighbours), data + 10);
+    Voice& voice = voices[0];
+    voice.position = 10;
+    voice.positionFraction = c.positionFraction;
+    voice.stepInteger = 0;
+    voice.stepFraction = c.stepFraction;
+    voice.gainA = voice.rampTargetA = 255;
+    voice.rampCurrentA = 255 * 256;
+    std::vector<int16_t> out(kBlockSamples);
+    MixBlock(*song, out.data());
+    EXPECT_EQ(out[0], OutputSample(c.first));
+    EXPECT_EQ(out[1], OutputSample(c.second));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mixer, Interpolation,
+    testing::Values(InterpolationCase{"OnTheSample", 0, 0x40000000, {1000, 2000, 0}, 1000, 1250},
+                    InterpolationCase{"Halfway", 0x80000000, 0x40000000, {1000, 2000, 0}, 1500, 1750},
+                    InterpolationCase{"QuarterOnAFall", 0x40000000, 0x40000000, {1000, -3000, 0}, 0, -1000},
+                    InterpolationCase{"StepIntoTheNextPair", 0x80000000, 0xC0000000, {0, 2000, 4000}, 1000, 2500},
+                    InterpolationCase{"JustBelowTheNextSample", 0xFFFFFFFF, 0, {-2000, 2000, 0}, 2000, 2000},
+                    InterpolationCase{"EqualNeighbours", 0x12345678, 0x9ABCDEF0, {-700, -700, -700}, -700, -700}),
+    [](const testing::TestParamInfo<InterpolationCase>& info) { return info.param.name; });
+
+struct HugeStepCase {
+    const char* name;
+    uint8_t loopMode;
+    VoiceDirection direction;
+};
+
+class HugeStep : public testing::TestWithParam<HugeStepCase> {};
+
+// A sample of more than 2^24 frames crossed in a few steps (as a note far
+// below the sample's range plays): the mixer stops at the sample's end, or
+// turns at the loop start, and reads nothing outside the sample. The sample
+// lies inside a larger buffer whose other elements hold a value no frame may
+// hear.
+TEST_P(HugeStep, ReadsNothingOutsideTheSample) {
+    constexpr uint32_t kLength = (1u << 24) + 16;
+    constexpr uint32_t kMargin = 1u << 14;  // more than the 16 frames below can overshoot
+    constexpr int16_t kInside = 1000, kOutside = -20000;
+    std::vector<int16_t> buffer(kMargin + kLength + kMargin, kOutside);
+    std::fill_n(buffer.begin() + kMargin, kLength + 1, kInside);  // the sample and its loop-end guard
+    Sample sample{};
+    sample.data = buffer.data() + kMargin;
+    sample.length = kLength;
+    sample.loopStart = 0;
+    sample.loopLength = kLength;
+    sample.loopMode = GetParam().loopMode;
+
+    SongPtr song = loadSong(smallModule());
+    startQuietly(song.get());
+    song->tickHandler = [](Song*) {};
+    song->samplesPerTick = 16;  // the block is mixed 16 frames at a time
+    Voice& voice = voices[0];
+    voice.sample = &sample;
+    voice.direction = GetParam().direction;
+    voice.position = voice.direction == kForward ? 0 : static_cast<int32_t>(kLength - 1);
+    // Fifteen steps carry the voice a little past the whole sample.
+    voice.stepInteger = static_cast<int32_t>((kLength + 4096) / 15 + 1);
+    voice.gainA = voice.rampTargetA = 127;
+    voice.rampCurrentA = 127 * 256;
+
+    std::vector<int16_t> out(kBlockSamples);
+    MixBlock(*song, out.data());
+    const int16_t inside = steadyOutput(kInside, 127);
+    for (int k = 0; k < kBlockSamples; ++k) ASSERT_TRUE(out[k] == inside || out[k] == 0) << k << ": " << out[k];
+    EXPECT_EQ(out[0], inside);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mixer, HugeStep,
+                         testing::Values(HugeStepCase{"ForwardToTheEnd", kNoLoop, kForward},
+                                         HugeStepCase{"BackwardToThePingPongStart", kPingPongLoop, kBackward}),
+                         [](const testing::TestParamInfo<HugeStepCase>& info) { return info.param.name; });
 
 TEST(Mixer, EmptySampleStopsTheVoiceAtOnce) {
     XmModule module = smallModule(1, 8);

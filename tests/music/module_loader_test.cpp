@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 
 #include "music/module_loader.h"
 #include "music_fixture.h"
@@ -279,10 +280,11 @@ TEST(ModuleLoader, RejectsWhatIsNotAnExtendedModule) {
 
 TEST(ModuleLoader, RejectsInstrumentsWithMoreThanSixteenSamples) {
     XmModule module = smallModule(4, 16, 2);
+    module.instruments[1].samples.assign(16, rampSample(10));
+    EXPECT_NE(loadSong(module), nullptr);
     module.instruments[1].declaredSampleCount = 17;
     EXPECT_EQ(loadSong(module), nullptr);
-    module.instruments[1].declaredSampleCount = 16;
-    EXPECT_NE(loadSong(module), nullptr);
+    EXPECT_EQ(LastSongLoadError(), "instrument 2 has 17 samples (at most 16)");
 }
 
 TEST(ModuleLoader, RejectsModulesBeyondThePlayersTables) {
@@ -297,6 +299,56 @@ TEST(ModuleLoader, RejectsModulesBeyondThePlayersTables) {
     module = smallModule();
     module.bpm = 0;
     EXPECT_EQ(loadSong(module), nullptr);
+}
+
+int supplyNothing(void*, uint32_t, int, int, int) { return 0; }
+
+struct SampleSizeCase {
+    const char* name;
+    uint32_t written, declared;
+    SampleLoadCallback sampleLoad;
+    bool loads;
+};
+
+class SampleSize : public testing::TestWithParam<SampleSizeCase> {};
+
+// Sample buffers are sized from the headers: a size the file cannot back is
+// refused before anything is allocated for it.
+TEST_P(SampleSize, IsHeldToWhatTheFileHolds) {
+    const SampleSizeCase& c = GetParam();
+    SongPtr song = loadSong(moduleEndingInSample(c.written, c.declared), c.sampleLoad);
+    EXPECT_EQ(song != nullptr, c.loads);
+    if (song != nullptr) {
+        EXPECT_EQ(song->instruments[0].samples[0]->length, c.declared);
+        EXPECT_EQ(LastSongLoadError(), "");
+    } else {
+        EXPECT_NE(LastSongLoadError().find(std::to_string(c.declared) + " bytes of sample data"), std::string::npos)
+            << LastSongLoadError();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ModuleLoader, SampleSize,
+    testing::Values(SampleSizeCase{"AllThere", 1000, 1000, nullptr, true},
+                    SampleSizeCase{"OneByteShort", 1000, 1001, nullptr, false},
+                    SampleSizeCase{"HugeSampleInATinyFile", 16, 1u << 24, nullptr, false},
+                    SampleSizeCase{"SuppliedByTheHost", 16, 1u << 20, supplyNothing, true}),
+    [](const testing::TestParamInfo<SampleSizeCase>& info) { return info.param.name; });
+
+// An instrument header may point back into the file: the bytes one
+// sample's data took cannot back another's.
+TEST(ModuleLoader, NoFileByteBacksTwoSamples) {
+    std::vector<uint8_t> bytes = writeXm(smallModule(1, 4, 3));
+    ASSERT_NE(loadSong(bytes), nullptr);
+    // The last instrument's header size sends its sample header read back to
+    // the one before it, whose 8000 bytes of data end where the last
+    // instrument starts; 97 more instruments go round the same loop.
+    constexpr uint32_t kInstrumentBytes = 263 + 40 + 8000;
+    const size_t last = bytes.size() - kInstrumentBytes;
+    const uint32_t back = static_cast<uint32_t>(-static_cast<int64_t>(40 + 8000));
+    for (int k = 0; k < 4; ++k) bytes[last + k] = static_cast<uint8_t>(back >> (8 * k));
+    bytes[72] = 100;  // instruments
+    EXPECT_EQ(loadSong(bytes), nullptr);
 }
 
 TEST(ModuleLoader, CallbacksAreAllOrNothing) {

@@ -59,6 +59,20 @@ inline XmModule smallModule(int channels = 4, int rows = 16, int instrumentCount
     return module;
 }
 
+// One instrument whose one 8-bit sample is the last thing in the file:
+// written bytes of data, with a header claiming declared bytes.
+inline std::vector<uint8_t> moduleEndingInSample(uint32_t written, uint32_t declared) {
+    XmSample sample;
+    sample.sixteenBit = false;
+    sample.data.assign(written, 1);
+    XmModule module = smallModule(1, 4);
+    module.instruments = {instrumentWith(sample)};
+    std::vector<uint8_t> bytes = writeXm(module);
+    const size_t lengthField = bytes.size() - written - 40;
+    for (int k = 0; k < 4; ++k) bytes[lengthField + k] = static_cast<uint8_t>(declared >> (8 * k));
+    return bytes;
+}
+
 // Starts the song on the on-demand device, so nothing plays unless a test says so.
 inline void startQuietly(Song* song) {
     SetAudioDevice(platform::WAVE_ON_DEMAND);

@@ -77,6 +77,11 @@ TEST_F(OstrelXm, RefusesWhatItCannotLoad) {
     ProcessResult result = runProcess({OSTREL_XM_TOOL, module, wav});
     EXPECT_NE(result.exitCode, 0);
     EXPECT_NE(result.err.find("not an Extended Module"), std::string::npos) << result.err;
+    // A sample the file cannot back: refused, and the message says why.
+    ASSERT_TRUE(writeFile(module, moduleEndingInSample(16, 1u << 24)));
+    result = runProcess({OSTREL_XM_TOOL, module, wav});
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_NE(result.err.find("16777216 bytes of sample data"), std::string::npos) << result.err;
     result = runProcess({OSTREL_XM_TOOL, dir + "no-such-file.xm", wav});
     EXPECT_NE(result.exitCode, 0);
     EXPECT_NE(result.err.find("cannot read"), std::string::npos);

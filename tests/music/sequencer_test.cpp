@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -334,6 +335,114 @@ INSTANTIATE_TEST_SUITE_P(
                     WaveCase{"TremorStillOff", {49, 1, 0, 0x1D, 0x11}, 3, 0, -64},
                     WaveCase{"TremorOnAgain", {49, 1, 0, 0x1D, 0x11}, 4, 0, 0}),
     [](const testing::TestParamInfo<WaveCase>& info) { return info.param.name; });
+
+// What the voice update is given after some ticks: volume and period with
+// this tick's offsets, panning, the global volume, and how many notes were
+// started again on the sounding channel (each moves it to its other voice).
+struct Heard {
+    int32_t volume, period, panning, globalVolume, retriggers;
+    bool operator==(const Heard&) const = default;
+};
+
+void PrintTo(const Heard& h, std::ostream* out) {
+    *out << "{volume " << h.volume << ", period " << h.period << ", panning " << h.panning << ", global "
+         << h.globalVolume << ", retriggers " << h.retriggers << "}";
+}
+
+struct EffectCase {
+    const char* name;
+    std::vector<std::pair<int, XmCell>> cells;  // by row, on channel 0
+    int ticks;                                  // run from the start; speed 6
+    Heard heard;
+    uint16_t flags = kLinearFrequencies;
+};
+
+class Effect : public testing::TestWithParam<EffectCase> {};
+
+TEST_P(Effect, GivesTheVoiceWhatItShould) {
+    const EffectCase& c = GetParam();
+    XmModule module = songOf(1, 8, 1);
+    module.flags = c.flags;
+    for (const auto& [row, cell] : c.cells) module.patterns[0].at(row, 0, 1) = cell;
+    SongPtr song = loadSong(module);
+    startQuietly(song.get());
+    const ChannelState& channel = channelStates[0];
+    int retriggers = 0;
+    const Voice* voice = channel.voice;
+    for (int k = 0; k < c.ticks; ++k) {
+        song->tickHandler(song.get());
+        retriggers += channel.voice != voice;
+        voice = channel.voice;
+    }
+    const Heard heard{channel.volume + channel.volumeDelta, channel.period + channel.periodDelta, channel.panning,
+                      song->globalVolume, retriggers};
+    EXPECT_EQ(heard, c.heard);
+}
+
+// C-4 (period 4608) on instrument 1: sample volume 64, panning 128.
+constexpr XmCell note(uint8_t volume = 0, uint8_t effect = 0, uint8_t parameter = 0) {
+    return {49, 1, volume, effect, parameter};
+}
+constexpr XmCell effect(uint8_t effect, uint8_t parameter) { return {0, 0, 0, effect, parameter}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequencer, Effect,
+    testing::Values(
+        // Tremolo 7 (speed 4, depth 8) from volume 32: sine at position 4 is 97, 8 x 97 / 64 = 12.
+        EffectCase{"Tremolo", {{0, note(0x30, 0x07, 0x48)}}, 3, {44, 4608, 128, 64, 0}},
+        // Speed 3: the last tick of the row is at position 12, sine 236, offset 29; the next row
+        // without 7 keeps it in the volume.
+        EffectCase{"TremoloOffsetStaysWhenItEnds", {{0, note(0x30, 0x07, 0x38)}, {1, {}}}, 7, {61, 4608, 128, 64, 0}},
+        // Multi-retrigger R: volume type x, every y ticks.
+        EffectCase{"RetrigTwoThirds", {{0, note(0x30, 0x1B, 0x62)}}, 6, {14, 4608, 128, 64, 2}},
+        EffectCase{"RetrigMinusOne", {{0, note(0x30, 0x1B, 0x11)}}, 6, {27, 4608, 128, 64, 5}},
+        EffectCase{"RetrigThreeHalvesClamped", {{0, note(0x30, 0x1B, 0xE2)}}, 6, {64, 4608, 128, 64, 2}},
+        EffectCase{"RetrigPlus16", {{0, note(0x30, 0x1B, 0xD3)}}, 6, {48, 4608, 128, 64, 1}},
+        EffectCase{"RetrigVolumeUnchanged", {{0, note(0x30, 0x1B, 0x02)}}, 6, {32, 4608, 128, 64, 2}},
+        // E9 retriggers on ticks 2 and 4, not on the row.
+        EffectCase{"E9Retrigger", {{0, note(0x30, 0x0E, 0x92)}}, 6, {32, 4608, 128, 64, 2}},
+        // P: x right per tick, else y left; P00 goes on with the memory.
+        EffectCase{"PanningSlideRight", {{0, note(0, 0x19, 0x20)}}, 6, {64, 4608, 138, 64, 0}},
+        EffectCase{"PanningSlideLeft", {{0, note(0, 0x19, 0x03)}}, 6, {64, 4608, 113, 64, 0}},
+        EffectCase{"PanningSlideMemory", {{0, note(0, 0x19, 0x20)}, {1, effect(0x19, 0x00)}},
+                   12, {64, 4608, 148, 64, 0}},
+        // EA and EB share one memory.
+        EffectCase{"FineVolumeDownFromUpsMemory", {{0, note(0x30, 0x0E, 0xA4)}, {1, effect(0x0E, 0xB0)}},
+                   7, {32, 4608, 128, 64, 0}},
+        EffectCase{"FineVolumeUpTwice", {{0, note(0x30, 0x0E, 0xA4)}, {1, effect(0x0E, 0xA0)}},
+                   7, {40, 4608, 128, 64, 0}},
+        // G20, then H30: +3 a tick on the five ticks after the row.
+        EffectCase{"GlobalVolumeSlideUp", {{0, note(0, 0x10, 0x20)}, {1, effect(0x11, 0x30)}},
+                   12, {64, 4608, 128, 47, 0}},
+        // 1xx: 4 x xx a tick, not below 56; 2xx: no limit, 200 goes on with the memory.
+        EffectCase{"PortaUp", {{0, note(0, 0x01, 0x20)}}, 6, {64, 4608 - 5 * 128, 128, 64, 0}},
+        EffectCase{"PortaUpStopsAt56", {{0, {96, 1, 0, 0x01, 0xFF}}}, 6, {64, 56, 128, 64, 0}},
+        EffectCase{"PortaDownMemory", {{0, note(0, 0x02, 0x10)}, {1, effect(0x02, 0x00)}},
+                   12, {64, 4608 + 10 * 64, 128, 64, 0}},
+        // Fine (x 4, once) and extra fine (x 1, once) slides.
+        EffectCase{"FinePortaUp", {{0, note(0, 0x0E, 0x13)}}, 6, {64, 4608 - 12, 128, 64, 0}},
+        EffectCase{"FinePortaDown", {{0, note(0, 0x0E, 0x24)}}, 6, {64, 4608 + 16, 128, 64, 0}},
+        EffectCase{"ExtraFinePortaUp", {{0, note(0, 0x21, 0x15)}}, 6, {64, 4608 - 5, 128, 64, 0}},
+        EffectCase{"ExtraFinePortaDown", {{0, note(0, 0x21, 0x27)}}, 6, {64, 4608 + 7, 128, 64, 0}},
+        // E5F: finetune 15 for the notes after it (7680 - 48 x 64 - 15 / 2).
+        EffectCase{"SetFinetuneForLaterNotes", {{0, note(0, 0x0E, 0x5F)}, {1, note()}}, 7, {64, 4601, 128, 64, 1}},
+        EffectCase{"SetPanning", {{0, note(0, 0x08, 0x40)}}, 1, {64, 4608, 64, 64, 0}},
+        // Vibrato 4 after E41 (ramp), speed 12, depth 8: on the ticks after the row, positions 0, 12,
+        // 24 (8 x 192 / 32 = 48), then -28 (255 - 32 = 223: 55, low bits cleared 52).
+        EffectCase{"VibratoRampRising", {{0, note(0, 0x0E, 0x41)}, {1, effect(0x04, 0xC8)}},
+                   10, {64, 4608 - 48, 128, 64, 0}},
+        EffectCase{"VibratoRampNegativeHalf", {{0, note(0, 0x0E, 0x41)}, {1, effect(0x04, 0xC8)}},
+                   11, {64, 4608 + 52, 128, 64, 0}},
+        // E42 (square): 8 x 255 / 32 = 63, low bits cleared 60; down for positions 0..24, up from -32.
+        EffectCase{"VibratoSquare", {{0, note(0, 0x0E, 0x42)}, {1, effect(0x04, 0x88)}},
+                   8, {64, 4608 - 60, 128, 64, 0}},
+        EffectCase{"VibratoSquareNegativeHalf", {{0, note(0, 0x0E, 0x42)}, {1, effect(0x04, 0x88)}},
+                   12, {64, 4608 + 60, 128, 64, 0}},
+        // Amiga arpeggio: the periods of notes 52 and 55 (1358, 1142) instead of 1712.
+        EffectCase{"AmigaArpeggioFirst", {{0, note(0, 0x00, 0x47)}}, 2, {64, 1358, 128, 64, 0}, 0},
+        EffectCase{"AmigaArpeggioSecond", {{0, note(0, 0x00, 0x47)}}, 3, {64, 1142, 128, 64, 0}, 0},
+        EffectCase{"AmigaArpeggioBase", {{0, note(0, 0x00, 0x47)}}, 4, {64, 1712, 128, 64, 0}, 0}),
+    [](const testing::TestParamInfo<EffectCase>& info) { return info.param.name; });
 
 TEST(Sequencer, GlobalVolumeAndItsSlide) {
     XmModule module = songOf(1, 8);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "music/mixer.h"
 #include "music_fixture.h"
 
 namespace {
@@ -78,6 +79,29 @@ TEST(SongLengthLimit, TheSongStartsAgainAfterwards) {
     EXPECT_EQ(song->order, 0);
     EXPECT_EQ(song->row, 0);
     EXPECT_EQ(MeasureSongLength(song.get()), 2 * 16 * 6 * kTick125);
+}
+
+std::vector<int16_t> firstBlocks(Song* song, int blocks) {
+    startQuietly(song);
+    std::vector<int16_t> out(static_cast<size_t>(blocks) * kBlockSamples);
+    for (int b = 0; b < blocks; ++b) MixBlock(*song, out.data() + static_cast<size_t>(b) * kBlockSamples);
+    return out;
+}
+
+// E5F sets the finetune of the sample it plays: measuring runs that row, and
+// the song must still start with the finetune it was loaded with.
+TEST(SongLengthLimit, MeasuringLeavesThePlaybackUnchanged) {
+    XmModule module = smallModule(1, 2);
+    module.speed = 1;
+    module.patterns[0].at(0, 0, 1) = {49, 1, 0, 0, 0};
+    module.patterns[0].at(1, 0, 1) = {0, 0, 0, 0x0E, 0x5F};
+    const SongPtr unmeasured = loadSong(module);
+    const SongPtr measured = loadSong(module);
+    ASSERT_NE(unmeasured, nullptr);
+    ASSERT_NE(measured, nullptr);
+    MeasureSongLength(measured.get());
+    EXPECT_EQ(measured->instruments[0].samples[0]->finetune, 0);
+    EXPECT_EQ(firstBlocks(measured.get(), 4), firstBlocks(unmeasured.get(), 4));
 }
 
 TEST(SongLengthLimit, MillisecondsRoundUp) {

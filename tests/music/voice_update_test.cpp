@@ -225,6 +225,31 @@ TEST(Envelope, LoopsBetweenItsPoints) {
     EXPECT_EQ(outputs, (std::vector<int>{32, 48, 64, 32, 64, 32, 64, 32, 64}));
 }
 
+// Envelope values come from the file as 16 bits, far beyond the 0..64 a
+// tracker writes: the slope between two points still comes out exact, and
+// stepping on through such points stays defined.
+TEST(Envelope, SlopeOfOutOfRangePointsIsExact) {
+    Instrument instrument{};
+    instrument.volumePoints[0] = {0, 0};
+    instrument.volumePoints[1] = {2, 65535};
+    instrument.volumePoints[2] = {4, 32768};
+    instrument.volumePoints[3] = {6, 0};
+    instrument.volPointCount = 4;
+    instrument.volType = kEnvelopeOn;
+    ChannelState channel{};
+    const EnvelopeShape shape = VolumeEnvelopeOf(instrument);
+    std::vector<int> outputs;
+    for (int k = 0; k < 7; ++k) {
+        EnvelopeStep(channel, channel.volumeEnvelope, shape, kRequestVolume);
+        outputs.push_back(channel.volumeEnvelope.output);
+    }
+    // Halfway up the first slope: 65535 x 65536 / 2 in 16.16.
+    EXPECT_EQ(outputs[1], 32767);
+    EXPECT_EQ(channel.volumeEnvelope.step, -32768 * 65536 / 2);
+    EXPECT_EQ(outputs[6], 0);
+    EXPECT_EQ(channel.volumeEnvelope.finished, 1);
+}
+
 TEST(Envelope, AutoVibratoSweepsIn) {
     Instrument instrument{};
     instrument.vibratoType = 1;  // square: +64 for the first half
@@ -242,5 +267,36 @@ TEST(Envelope, AutoVibratoSweepsIn) {
     EXPECT_EQ(deltas, (std::vector<int>{0, 2, -4, 6, -8, -8}));
     EXPECT_EQ(channel.flags, kRequestFrequency);
 }
+
+struct AutoVibratoCase {
+    uint8_t type;
+    int32_t position;
+    int32_t periodDelta;  // at depth 64 without sweep: the waveform's value itself
+};
+
+class AutoVibratoShape : public testing::TestWithParam<AutoVibratoCase> {};
+
+TEST_P(AutoVibratoShape, GivesTheWaveformAtThePosition) {
+    Instrument instrument{};
+    instrument.vibratoType = GetParam().type;
+    instrument.vibratoDepth = 64;
+    instrument.vibratoRate = 5;
+    ChannelState channel{};
+    channel.autoVibratoPosition = GetParam().position;
+    AutoVibrato(channel, instrument);
+    EXPECT_EQ(channel.periodDelta, GetParam().periodDelta);
+    EXPECT_EQ(channel.autoVibratoPosition, (GetParam().position + 5) % 256);
+}
+
+// Sine (0) over 256 positions, saws falling (2) and rising (3) through 0 at
+// position 0 and jumping at 128.
+INSTANTIATE_TEST_SUITE_P(Envelope, AutoVibratoShape,
+                         testing::Values(AutoVibratoCase{0, 0, 0}, AutoVibratoCase{0, 32, 45},
+                                         AutoVibratoCase{0, 16, 24}, AutoVibratoCase{0, 160, -45},
+                                         AutoVibratoCase{2, 0, 0}, AutoVibratoCase{2, 127, -64},
+                                         AutoVibratoCase{2, 128, 64}, AutoVibratoCase{2, 255, 0},
+                                         AutoVibratoCase{3, 0, 0}, AutoVibratoCase{3, 127, 63},
+                                         AutoVibratoCase{3, 128, 64}, AutoVibratoCase{3, 129, -64},
+                                         AutoVibratoCase{3, 255, -1}));
 
 }  // namespace
