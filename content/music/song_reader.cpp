@@ -80,7 +80,10 @@ public:
             }
             statement(words(line));
         }
-        if (block_ != Block::none) missingEnd();
+        if (block_ != Block::none) {
+            missingEnd();
+            closeBlock();
+        }
         finish();
         return std::move(reading_);
     }
@@ -99,7 +102,7 @@ private:
         if (block_ != Block::none && isTopLevel(key)) {
             // The block before ended without its "end": read on as if it had one.
             missingEnd();
-            block_ = Block::none;
+            closeBlock();
         }
         if (block_ == Block::instrument) return instrumentLine(w);
         if (block_ == Block::pattern) return patternLine(w);
@@ -136,6 +139,7 @@ private:
     }
 
     void channelNames(const std::vector<std::string>& w) {
+        if (!module().patterns.empty()) return error("name the channels before the first pattern");
         channels_.clear();
         for (size_t i = 1; i < w.size(); ++i) {
             if (channels_.count(w[i])) error("channel '" + w[i] + "' named twice");
@@ -148,6 +152,7 @@ private:
     // Instruments.
     void beginInstrument(const std::string& name) {
         if (instrumentNumbers_.count(name)) error("instrument '" + name + "' defined twice");
+        if (module().instruments.size() == 128) error("at most 128 instruments");
         instrumentNumbers_[name] = static_cast<int>(module().instruments.size()) + 1;
         XmInstrument instrument;
         instrument.name = name;
@@ -270,6 +275,7 @@ private:
         if (channels_.empty()) return error("name the channels before the first pattern");
         const std::string& name = w[1];
         if (patternNumbers_.count(name)) error("pattern '" + name + "' defined twice");
+        if (module().patterns.size() == 256) error("at most 256 patterns");
         XmPattern pattern;
         setInteger(w[3], 1, 256, pattern.rows, "row count");
         if (w.size() == 6) {
@@ -374,6 +380,9 @@ private:
 
     void endBlock() {
         if (block_ == Block::none) return error("'end' outside an instrument or a pattern");
+        closeBlock();
+    }
+    void closeBlock() {
         if (block_ == Block::instrument) instrumentDone();
         block_ = Block::none;
     }
