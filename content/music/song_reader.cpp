@@ -31,28 +31,42 @@ std::optional<int> integer(const std::string& text, int low, int high) {
     return static_cast<int>(*value);
 }
 
+// Each setting with the values it may take: the synthesiser divides by the
+// times and the q, so those stay above zero.
 struct LayerSetting {
     const char* name;
     double SynthLayer::*field;
+    double low, high;
 };
 constexpr LayerSetting kLayerSettings[] = {
-    {"level", &SynthLayer::level},   {"hz", &SynthLayer::hz},
-    {"pitch", &SynthLayer::pitch},   {"sweep", &SynthLayer::sweep},
-    {"sweep-time", &SynthLayer::sweepTime}, {"detune", &SynthLayer::detune},
-    {"attack", &SynthLayer::attack}, {"decay", &SynthLayer::decay},
-    {"start", &SynthLayer::start},   {"ratio", &SynthLayer::ratio},
-    {"index", &SynthLayer::index},   {"index-decay", &SynthLayer::indexDecay},
-    {"top", &SynthLayer::top},       {"cutoff", &SynthLayer::cutoff},
-    {"from", &SynthLayer::from},     {"filter-time", &SynthLayer::filterTime},
-    {"q", &SynthLayer::q},           {"drive", &SynthLayer::drive},
+    {"level", &SynthLayer::level, 0, 16},
+    {"hz", &SynthLayer::hz, 1, 20000},
+    {"pitch", &SynthLayer::pitch, -96, 96},
+    {"sweep", &SynthLayer::sweep, -96, 96},
+    {"sweep-time", &SynthLayer::sweepTime, 0.0001, 60},
+    {"detune", &SynthLayer::detune, 0, 1200},
+    {"attack", &SynthLayer::attack, 0, 60},
+    {"decay", &SynthLayer::decay, 0, 60},
+    {"start", &SynthLayer::start, 0, 60},
+    {"ratio", &SynthLayer::ratio, 0.01, 64},
+    {"index", &SynthLayer::index, 0, 100},
+    {"index-decay", &SynthLayer::indexDecay, 0, 60},
+    {"top", &SynthLayer::top, 20, 22050},
+    {"cutoff", &SynthLayer::cutoff, 10, 22050},
+    {"from", &SynthLayer::from, 0, 22050},
+    {"filter-time", &SynthLayer::filterTime, 0.0001, 60},
+    {"q", &SynthLayer::q, 0.05, 100},
+    {"drive", &SynthLayer::drive, 0, 100},
 };
 struct SoundSetting {
     const char* name;
     double SynthPatch::*field;
+    double low, high;
 };
 constexpr SoundSetting kSoundSettings[] = {
-    {"length", &SynthPatch::length}, {"loop", &SynthPatch::loop},       {"fade", &SynthPatch::fade},
-    {"room", &SynthPatch::room},     {"room-size", &SynthPatch::roomSize}, {"peak", &SynthPatch::peak},
+    {"length", &SynthPatch::length, 0.001, 60}, {"loop", &SynthPatch::loop, 0, 60},
+    {"fade", &SynthPatch::fade, 0, 60},         {"room", &SynthPatch::room, 0, 4},
+    {"room-size", &SynthPatch::roomSize, 0, 1}, {"peak", &SynthPatch::peak, 0.01, 1},
 };
 
 const std::map<std::string, SynthSource> kSources = {
@@ -237,8 +251,13 @@ private:
                 continue;
             }
             const auto value = number(text);
-            if (!value) error("bad value '" + text + "' of " + key);
-            else target.*(setting->field) = *value;
+            if (!value || *value < setting->low || *value > setting->high) {
+                std::ostringstream range;
+                range << setting->low << "-" << setting->high;
+                error("bad value '" + text + "' of " + key + " (" + range.str() + ")");
+            } else {
+                target.*(setting->field) = *value;
+            }
         }
     }
     bool specialSetting(const std::string& key, const std::string& text, SynthLayer& layer) {

@@ -203,6 +203,8 @@ const Fault kFaults[] = {
     {"ChannelTwice", "  columns lead\n  01", "  columns lead lead\n  01",
      "song.txt:32: channel 'lead' is written twice in pattern 'tune'"},
     {"UnknownLayerSetting", "detune=10", "detuned=10", "song.txt:20: unknown layer setting 'detuned'"},
+    {"SettingOutOfRange", "q=1.5", "q=0", "song.txt:20: bad value '0' of q (0.05-100)"},
+    {"SettingNotANumber", "length=0.5", "length=half", "song.txt:21: bad value 'half' of length (0.001-60)"},
     {"UnknownSource", "layer saw", "layer sawtooth", "song.txt:20: unknown layer source 'sawtooth'"},
     {"BadEnvelopePoint", "8:64", "8:65", "song.txt:18: bad envelope point '8:65' (write TICK:VALUE, value 0-64)"},
     {"PatternWithoutEnd", "F06\nend", "F06\n", "song.txt:43: pattern 'tune-2' (line 37) has no end"},
