@@ -1,14 +1,23 @@
-// ostrel-xm FILE.xm OUT.wav [--seconds N]
+// ostrel-xm (FILE.xm | --built-in) OUT.wav [--seconds N] [--spectrogram FILE.png] [--levels]
 //
 // Renders an Extended Module through the program's own loader, sequencer and
 // mixer (samples taken from the file) to a mono 16-bit 44,100 Hz WAV file, as
 // fast as the machine allows. Without --seconds it stops where the song would
 // start over, after 10 minutes at most.
+//
+// --built-in renders the program's own song instead: the built-in module with
+// its instruments decoded from their streams, loaded as the program loads it
+// at start-up (the module file alone has zero-filled sample areas).
+// --spectrogram also draws what was rendered, with the start of every pattern
+// marked; --levels prints its levels per pattern and each instrument's notes.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
+
+#include "music/music_data.h"
 
 #include "music/memory_file.h"
 #include "music/mixer.h"
@@ -17,6 +26,8 @@
 #include "music/song.h"
 #include "music/song_length.h"
 #include "platform/wave_out.h"
+#include "xm/levels.h"
+#include "xm/spectrogram.h"
 
 namespace {
 bool readFile(const char* path, std::vector<uint8_t>& bytes) {
@@ -61,47 +72,116 @@ bool writeWav(const char* path, const std::vector<int16_t>& samples) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: ostrel-xm FILE.xm OUT.wav [--seconds N]\n");
+    std::fprintf(stderr,
+                 "usage: ostrel-xm (FILE.xm | --built-in) OUT.wav [--seconds N] [--spectrogram FILE.png] [--levels]\n");
     return 2;
 }
-}  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 3 && argc != 5) return usage();
+struct Options {
+    const char* module = nullptr;  // null: the built-in song
+    const char* wav = nullptr;
     long seconds = -1;
-    if (argc == 5) {
-        char* end = nullptr;
-        seconds = std::strtol(argv[4], &end, 10);
-        if (std::strcmp(argv[3], "--seconds") != 0 || *end != '\0' || seconds < 0) return usage();
+    const char* spectrogram = nullptr;
+    bool levels = false;
+};
+
+bool parse(int argc, char** argv, Options& options) {
+    std::vector<const char*> places;
+    bool builtIn = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--built-in") {
+            builtIn = true;
+        } else if (a == "--levels") {
+            options.levels = true;
+        } else if (a == "--seconds" && i + 1 < argc) {
+            char* end = nullptr;
+            options.seconds = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || options.seconds < 0) return false;
+        } else if (a == "--spectrogram" && i + 1 < argc) {
+            options.spectrogram = argv[++i];
+        } else if (a.rfind("--", 0) == 0) {
+            return false;
+        } else {
+            places.push_back(argv[i]);
+        }
     }
-    std::vector<uint8_t> bytes;
-    if (!readFile(argv[1], bytes)) {
-        std::fprintf(stderr, "ostrel-xm: cannot read %s\n", argv[1]);
-        return 1;
+    if (places.size() != (builtIn ? 1u : 2u)) return false;
+    options.module = builtIn ? nullptr : places[0];
+    options.wav = places.back();
+    return true;
+}
+
+// The song from a module file, whose samples it carries.
+Song* loadFile(const char* path, std::vector<uint8_t>& bytes) {
+    if (!readFile(path, bytes)) {
+        std::fprintf(stderr, "ostrel-xm: cannot read %s\n", path);
+        return nullptr;
     }
     RegisterFileCallbacks(ModuleOpen, ModuleClose, ModuleRead, ModuleSeek, ModuleTell);
     SetModuleBlock(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    Song* song = CreateSong(argv[1], nullptr, nullptr);
-    if (song == nullptr) {
-        std::fprintf(stderr, "ostrel-xm: cannot load %s: %s\n", argv[1], LastSongLoadError().c_str());
-        return 1;
-    }
-    const uint64_t length =
-        seconds >= 0 ? static_cast<uint64_t>(seconds) * kMixRate : MeasureSongLength(song, kLongestSongSamples);
+    Song* song = CreateSong(path, nullptr, nullptr);
+    if (song == nullptr) std::fprintf(stderr, "ostrel-xm: cannot load %s: %s\n", path, LastSongLoadError().c_str());
+    return song;
+}
+
+// The program's own song, loaded by its start-up step.
+Song* loadBuiltIn() {
+    const std::clock_t start = std::clock();
+    Song* song = CreateMusicPlayer();
+    const double ms = 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    if (song == nullptr) std::fprintf(stderr, "ostrel-xm: this build has no built-in song\n");
+    else std::fprintf(stderr, "ostrel-xm: loaded the built-in song and decoded its instruments in %.0f ms of CPU\n", ms);
+    return song;
+}
+
+// Renders length samples; notes where each order position starts playing
+// (to within one mixing block).
+std::vector<int16_t> render(Song* song, uint64_t length, std::vector<OrderStart>& starts) {
     SetAudioDevice(platform::WAVE_ON_DEMAND);
     StartSong(song);
     std::vector<int16_t> samples;
+    int order = -1;
     while (samples.size() < length) {
+        const uint32_t before = SamplesMixed();
         PumpAudio();
+        if (song->order != order) {
+            order = song->order;
+            starts.push_back({before, order, song->orderTable[order]});
+        }
         const size_t at = samples.size();
         samples.resize(at + kBlockSamples);
         ConsumeAudio(kBlockSamples, samples.data() + at);
     }
     samples.resize(static_cast<size_t>(length));
-    if (!writeWav(argv[2], samples)) {
-        std::fprintf(stderr, "ostrel-xm: cannot write %s\n", argv[2]);
+    return samples;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parse(argc, argv, options)) return usage();
+    std::vector<uint8_t> bytes;
+    Song* song = options.module != nullptr ? loadFile(options.module, bytes) : loadBuiltIn();
+    if (song == nullptr) return 1;
+    const uint64_t length = options.seconds >= 0 ? static_cast<uint64_t>(options.seconds) * kMixRate
+                                                 : MeasureSongLength(song, kLongestSongSamples);
+    std::vector<OrderStart> starts;
+    const std::vector<int16_t> samples = render(song, length, starts);
+    if (!writeWav(options.wav, samples)) {
+        std::fprintf(stderr, "ostrel-xm: cannot write %s\n", options.wav);
         return 1;
     }
+    if (options.spectrogram != nullptr) {
+        std::vector<uint64_t> marks;
+        for (const OrderStart& start : starts) marks.push_back(start.sample);
+        std::string error;
+        if (!writeSpectrogram(options.spectrogram, samples, kMixRate, marks, &error)) {
+            std::fprintf(stderr, "ostrel-xm: cannot write %s: %s\n", options.spectrogram, error.c_str());
+            return 1;
+        }
+    }
+    if (options.levels) printLevels(stdout, samples, starts, *song);
     FreeSong(song);
     return 0;
 }

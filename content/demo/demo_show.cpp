@@ -5,7 +5,16 @@
 #include "show_script.h"
 #include "show_textures.h"
 
-ArchiveSpec showArchive(const XmModule& song) {
+namespace {
+XmModule showClock() {
+    XmModule song;
+    song.speed = 6;
+    song.bpm = 140;
+    return song;
+}
+}  // namespace
+
+ArchiveSpec showArchive() {
     ArchiveSpec archive;
     archive.textures = showTextures();
     // The device material of every frame: white diffuse and ambient reflectance.
@@ -18,7 +27,7 @@ ArchiveSpec showArchive(const XmModule& song) {
     archive.materials = {material};
     archive.models = showModels();
     archive.scenes = showScenes(archive.models);
-    ShowScript script = showScript(song);
+    ShowScript script = showScript(showClock());
     archive.tracks = std::move(script.tracks);
     archive.timeline = std::move(script.timeline);
     return archive;

@@ -1,12 +1,13 @@
-// Builds our demo's data into the directory given as the only argument.
-// Deterministic: the same sources give the same bytes.
+// Builds our demo's data into the directory given as the first argument,
+// the music from the song's text given as the second. Deterministic: the
+// same sources give the same bytes.
 #include <cstdio>
 #include <string>
 
 #include "demo_clips.h"
-#include "demo_music.h"
 #include "demo_show.h"
 #include "ogg_encoder.h"
+#include "song_compiler.h"
 
 namespace {
 constexpr int kStreamRate = 44100;
@@ -32,16 +33,21 @@ std::vector<int16_t> stereoTestSignal() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: ostrel-make-data OUTPUT_DIR\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: ostrel-make-data OUTPUT_DIR SONG_FILE\n");
         return 2;
     }
     const std::string dir = argv[1];
-    const DemoMusic music = buildDemoMusic();
-    if (!write(dir + "/archive.bin", writeArchive(showArchive(music.module)))) return 1;
+    CompiledSong music;
+    std::vector<std::string> errors;
+    if (!compileSongFile(argv[2], &music, &errors)) {
+        for (const std::string& error : errors) std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    if (!write(dir + "/archive.bin", writeArchive(showArchive()))) return 1;
     if (!write(dir + "/module.xm", writeXm(music.module))) return 1;
-    for (size_t i = 0; i < music.instrumentSounds.size(); ++i) {
-        const std::vector<uint8_t> stream = encodeOggVorbis(music.instrumentSounds[i], 1, kStreamRate, kStreamQuality,
+    for (size_t i = 0; i < music.sounds.size(); ++i) {
+        const std::vector<uint8_t> stream = encodeOggVorbis(music.sounds[i], 1, kStreamRate, kStreamQuality,
                                                             kFirstStreamSerial + static_cast<int>(i));
         if (stream.empty() || !write(dir + "/instrument" + std::to_string(i) + ".ogg", stream)) return 1;
     }

@@ -18,7 +18,7 @@ TEST(BuiltInMusic, LoadsTheModuleWithItsDecodedInstruments) {
     EXPECT_EQ(song->instrumentCount, 21);
     EXPECT_EQ(song->flags, 1);
     EXPECT_EQ(song->defaultSpeed, 6);
-    EXPECT_EQ(song->defaultBpm, 140);
+    EXPECT_EQ(song->defaultBpm, 128);
     for (int i = 0; i < song->instrumentCount; ++i) {
         const Instrument& instrument = song->instruments[i];
         ASSERT_EQ(instrument.sampleCount, 1u) << i;

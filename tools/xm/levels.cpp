@@ -1,0 +1,63 @@
+#include "levels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "music/mixer.h"
+#include "music/song.h"
+
+namespace {
+struct Level {
+    double peakDb, rmsDb;
+    uint64_t clamped;
+};
+
+// Silence is printed as -inf.
+double dbfs(double value) { return 20 * std::log10(value / 32768.0); }
+
+Level levelOf(const std::vector<int16_t>& samples, uint64_t from, uint64_t to) {
+    int peak = 0;
+    double energy = 0;
+    uint64_t clamped = 0;
+    for (uint64_t k = from; k < to; ++k) {
+        const int s = samples[k];
+        peak = std::max(peak, std::abs(s));
+        energy += static_cast<double>(s) * s;
+        clamped += s >= kClampLevel || s <= -kClampLevel;
+    }
+    const double rms = to > from ? std::sqrt(energy / static_cast<double>(to - from)) : 0;
+    return {dbfs(peak), dbfs(rms), clamped};
+}
+}  // namespace
+
+void printLevels(std::FILE* out, const std::vector<int16_t>& samples, const std::vector<OrderStart>& starts,
+                 const Song& song) {
+    const Level whole = levelOf(samples, 0, samples.size());
+    std::fprintf(out, "length %.2f s; peak %.1f dBFS, RMS %.1f dBFS; %llu of %zu samples at the clamp (%.4f %%)\n",
+                 static_cast<double>(samples.size()) / kMixRate, whole.peakDb, whole.rmsDb,
+                 static_cast<unsigned long long>(whole.clamped), samples.size(),
+                 100.0 * static_cast<double>(whole.clamped) / std::max<size_t>(samples.size(), 1));
+    std::fprintf(out, "order pattern   start s   peak dBFS   RMS dBFS   clamped\n");
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const uint64_t from = std::min<uint64_t>(starts[i].sample, samples.size());
+        const uint64_t to = i + 1 < starts.size() ? std::min<uint64_t>(starts[i + 1].sample, samples.size()) : samples.size();
+        const Level level = levelOf(samples, from, to);
+        std::fprintf(out, "%5d %7d %9.2f %11.1f %10.1f %9llu\n", starts[i].order, starts[i].pattern,
+                     static_cast<double>(from) / kMixRate, level.peakDb, level.rmsDb,
+                     static_cast<unsigned long long>(level.clamped));
+    }
+    std::vector<int> notes(static_cast<size_t>(song.instrumentCount), 0);
+    for (int o = 0; o < song.songLength; ++o) {
+        const Pattern& pattern = song.patterns[song.orderTable[o]];
+        if (pattern.cells == nullptr) continue;
+        for (uint32_t k = 0; k < pattern.rows * static_cast<uint32_t>(song.channelCount); ++k) {
+            const PatternCell& cell = pattern.cells[k];
+            if (cell.note >= 1 && cell.note <= kNoteCount && cell.instrument >= 1 && cell.instrument <= song.instrumentCount)
+                ++notes[cell.instrument - 1];
+        }
+    }
+    std::fprintf(out, "notes per instrument:");
+    for (size_t i = 0; i < notes.size(); ++i) std::fprintf(out, " %zu:%d", i, notes[i]);
+    std::fprintf(out, "\n");
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+struct Song;
+
+// Where one pass through an order position starts in the rendered samples.
+struct OrderStart {
+    uint64_t sample;
+    int order, pattern;
+};
+
+// The output stage triples the mix and clamps it here.
+constexpr int kClampLevel = 32700;
+
+// Prints, for the whole rendering and for each order position: peak and RMS
+// in dBFS and the samples at the clamp; then how many notes each instrument
+// plays once through the order list.
+void printLevels(std::FILE* out, const std::vector<int16_t>& samples, const std::vector<OrderStart>& starts,
+                 const Song& song);
