@@ -61,16 +61,19 @@ bool WriteClipFile(uint32_t index) {
     const std::string tempPath = TemporaryClipPath(index);
     CloseClipFile(index);
     fileHandles[index] = CreateTemporaryFile(tempPath.c_str());
-    if (ClipFileOpen(index)) {
-        DataCursor cursor{clip.size, 0, clip.start};
-        while (RemainingBytes(cursor) > 0) {
-            const uint32_t piece = ReadBytes(cursor, copyBuffer, kCopyBufferSize);
-            WriteFile(fileHandles[index], copyBuffer, piece);
-        }
-        CloseClipFile(index);
+    // Only the file this call made and filled is played. When making it was
+    // refused (a link or another's file at the name) or writing failed,
+    // whatever the name leads to is left alone; neither is reported, like a
+    // clip that does not play.
+    if (!ClipFileOpen(index)) return true;
+    DataCursor cursor{clip.size, 0, clip.start};
+    bool written = true;
+    while (written && RemainingBytes(cursor) > 0) {
+        const uint32_t piece = ReadBytes(cursor, copyBuffer, kCopyBufferSize);
+        written = WriteFile(fileHandles[index], copyBuffer, piece);
     }
-    // A file that could not be made fails here, unreported, like a bad clip.
-    LoadVideoClip(tempPath.c_str(), index);
+    CloseClipFile(index);
+    if (written) LoadVideoClip(tempPath.c_str(), index);
     return true;
 }
 

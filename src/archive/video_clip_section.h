@@ -27,7 +27,8 @@ constexpr uint32_t kClipFileSlots = 128;
 // block of that size. Each listed clip that the table has is written to its
 // temporary file and handed to video playback; other indexes are skipped.
 bool LoadVideoClipSection(DataCursor& cursor);
-// Always true; a clip that cannot be written simply fails to load.
+// Always true. A clip whose file cannot be made or written is not handed to
+// video playback, so nothing but the bytes written here is ever played.
 bool WriteClipFile(uint32_t index);
 // Closes the clip's file if it is still open; each file is closed once.
 void CloseClipFile(uint32_t index);
