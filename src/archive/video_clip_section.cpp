@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "archive/section_checks.h"
 #include "archive/sections.h"
 #include "platform/resources.h"
 #include "platform/temp_files.h"
@@ -84,8 +85,12 @@ void CloseClipFile(uint32_t index) {
 }
 
 bool LoadVideoClipSection(DataCursor& cursor) {
-    clipCount = 0;
-    ReadU32(cursor, clipCount);
+    clipCount = ReadCount(cursor);
+    // Each clip listed has its size in the section.
+    if (!CheckRecordsFit(cursor, clipCount, 4, "video clip", "clip count")) {
+        clipCount = 0;
+        return false;
+    }
     for (uint32_t i = 0; i < clipCount; ++i) {
         uint32_t size = 0;
         ReadU32(cursor, size);

@@ -9,6 +9,7 @@
 
 #include "archive/video_clip_section.h"
 #include "support/clip_files.h"
+#include "support/message_capture.h"
 #include "video/video_clips.h"
 
 namespace {
@@ -140,6 +141,19 @@ TEST_F(ClipFileTest, SectionWritesListedClipsAndSkipsIndexesWithoutOne) {
     EXPECT_FALSE(fs::exists(clipPath(21)));
     // Neither placeholder is a playable clip.
     EXPECT_EQ(LoadedClipCount(), 0u);
+}
+
+// Every listed clip has a four-byte size in the section: a count that more
+// sizes than the bytes left would need is not a short section but a broken one.
+TEST_F(ClipFileTest, CountBeyondTheDataLeftIsRejected) {
+    MessageCapture capture;
+    GetVideoClipTable() = VideoClipTable{};
+    const auto section = Section({0, 0}, 0xFFFFFFFFu);
+    DataCursor cursor{static_cast<uint32_t>(section.size()), 0, section.data()};
+    EXPECT_FALSE(LoadVideoClipSection(cursor));
+    EXPECT_EQ(capture.messages, std::vector<std::string>{
+                                    "ERROR|The video clip section is invalid: clip count 4294967295 exceeds the data "
+                                    "left."});
 }
 
 TEST_F(ClipFileTest, ShortSectionStopsAtTheEnd) {
