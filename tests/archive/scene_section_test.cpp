@@ -204,28 +204,41 @@ TEST_P(SceneSectionRejects, WithAMessageNamingTheValue) {
 INSTANTIATE_TEST_SUITE_P(Cases, SceneSectionRejects, testing::ValuesIn(malformedScenes()),
                          [](const testing::TestParamInfo<MalformedScene>& info) { return std::string(info.param.name); });
 
-TEST(SceneSectionCounts, RejectsMoreScenesThanTheTableAndCountsBeyondTheData) {
+TEST(SceneSectionCounts, RejectsMoreScenesThanTheTable) {
     MessageCapture capture;
-    for (uint32_t count : {11u, 3u}) {
-        ByteWriter out;
-        out.u32(count);
-        for (int i = 0; i < 2; ++i) writeScene(out, SceneSpec{});
-        DataCursor cursor{static_cast<uint32_t>(out.size()), 0, out.bytes().data()};
-        EXPECT_FALSE(LoadScenes(cursor));
-    }
     ByteWriter out;
+    out.u32(11);
+    for (int i = 0; i < 2; ++i) writeScene(out, SceneSpec{});
+    DataCursor cursor{static_cast<uint32_t>(out.size()), 0, out.bytes().data()};
+    EXPECT_FALSE(LoadScenes(cursor));
+    EXPECT_EQ(capture.messages,
+              std::vector<std::string>{"ERROR|The scene section is invalid: 11 scenes (at most 10)."});
+}
+
+// A section cut short loads what it has: the scenes after the cut read as
+// empty ones, a timeline takes its whole entries.
+TEST(SceneSectionCounts, CountsBeyondTheDataLoadWhatIsThere) {
+    MessageCapture capture;
+    ByteWriter out;
+    out.u32(3);
     writeModel(out, ModelSpec{});
     out.u32(0);
     out.u32(0);
-    out.u32(0x0FFFFFFFu);  // timeline entries
-    DataCursor cursor{static_cast<uint32_t>(out.size()), 0, out.bytes().data()};
-    TestScene scene;
-    EXPECT_FALSE(LoadScene(cursor, *scene));
-    EXPECT_EQ(capture.messages,
-              (std::vector<std::string>{"ERROR|The scene section is invalid: 11 scenes (at most 10).",
-                                        "ERROR|The scene section is invalid: scene count 3 exceeds the data left.",
-                                        "ERROR|The scene section is invalid: timeline entry count 268435455 exceeds "
-                                        "the data left."}));
+    out.u32(0x0FFFFFFFu);  // timeline entries: two and a half follow
+    out.record(timelineEntry(0, 1, 1));
+    out.record(timelineEntry(700, 1, 1, false));
+    out.record(timelineEntry(900, 1, 1));
+    std::vector<uint8_t> bytes = out.take();
+    bytes.resize(bytes.size() - 10);
+    DataCursor cursor{static_cast<uint32_t>(bytes.size()), 0, bytes.data()};
+    EXPECT_TRUE(LoadScenes(cursor));
+    EXPECT_EQ(cursor.position, bytes.size());
+    EXPECT_EQ(sceneTable.count, 3u);
+    EXPECT_EQ(sceneTable.scenes[0].timeline.entryCount, 2u);
+    EXPECT_EQ(sceneTable.scenes[1].timeline.entryCount, 0u);
+    EXPECT_TRUE(capture.messages.empty());
+    for (Scene& scene : sceneTable.scenes) ReleaseScene(scene);
+    sceneTable.count = 0;
 }
 
 TEST(SceneSectionCounts, ScenesLoadIntoTheTableInOrder) {
