@@ -34,7 +34,7 @@ bool readPlacements(DataCursor& cursor, Scene& scene) {
         if (shared != 0 && index > kOwnModelSlot)
             return RejectSection(kSection, "placement " + number(i) + " shares slot " + number(index) +
                                                " (slots 0 to 49, 50 for the own model)");
-        PlaceModel(scene, i, index, shared);
+        if (!PlaceModel(scene, i, index, shared)) return false;
     }
     return true;
 }

@@ -204,6 +204,37 @@ TEST_P(SceneSectionRejects, WithAMessageNamingTheValue) {
 INSTANTIATE_TEST_SUITE_P(Cases, SceneSectionRejects, testing::ValuesIn(malformedScenes()),
                          [](const testing::TestParamInfo<MalformedScene>& info) { return std::string(info.param.name); });
 
+// A copy of a library model whose buffer the device refuses fails the scene
+// with the device's message, before anything of the copy is built on (its
+// texture coordinate controller reads the copied subsets).
+struct RefusedCopyBuffer {
+    const char* operation;
+    int after;
+    const char* message;
+};
+
+TEST(SceneSectionCopies, RefusedBufferFailsTheScene) {
+    ModelSpec textured;
+    textured.objects = {squareSpec(), squareSpec({2, 0, 0})};
+    textured.controllers = {controllerSpec(kUvScaleController, {0})};
+    const RefusedCopyBuffer cases[] = {
+        {"CreateVertexBuffer", 0, "fucking error when creating vertex buffer"},
+        {"CreateIndexBuffer", 0, "fucking error when creating index buffer"},
+        {"CreateVertexBuffer", 1, "fucking error when creating aditional Data buffer"},
+        {"CreateVertexBuffer", 2, "fucking error when creating vertex buffer"},  // the second object's
+    };
+    for (const RefusedCopyBuffer& c : cases) {
+        MemoryDevice device;
+        MessageCapture capture;
+        LoadedLibrary library{{textured}};
+        ASSERT_TRUE(library.loaded);
+        device.failOperation(c.operation, c.after);
+        TestScene scene;
+        EXPECT_FALSE(loadSceneSpec(withPlacements({{0, 0, identityMatrix()}}), *scene)) << c.message;
+        EXPECT_EQ(capture.messages, std::vector<std::string>{std::string("ERROR|") + c.message});
+    }
+}
+
 TEST(SceneSectionCounts, RejectsMoreScenesThanTheTable) {
     MessageCapture capture;
     ByteWriter out;
