@@ -53,13 +53,19 @@ bool checkIndices(const uint16_t* indices, uint32_t triangleCount, uint32_t vert
     return true;
 }
 
+// Subset k draws from subset k - 1's end up to its own: the ends may not
+// decrease, or the count drawn would be negative.
 bool checkRanges(const SceneObject& object, const char* sectionName) {
+    SubsetRange previous{0, 0};
     for (const SubsetRange& range : object.subsetRanges) {
+        const std::string which =
+            "subset range (" + std::to_string(range.endTriangle) + ", " + std::to_string(range.endVertex) + ")";
         if (range.endTriangle > object.triangleCount || range.endVertex > object.vertexCount)
-            return reject(sectionName, "subset range (" + std::to_string(range.endTriangle) + ", " +
-                                           std::to_string(range.endVertex) + ") beyond a mesh of " +
-                                           std::to_string(object.triangleCount) + " triangles and " +
-                                           std::to_string(object.vertexCount) + " vertices");
+            return reject(sectionName, which + " beyond a mesh of " + std::to_string(object.triangleCount) +
+                                           " triangles and " + std::to_string(object.vertexCount) + " vertices");
+        if (range.endTriangle < previous.endTriangle || range.endVertex < previous.endVertex)
+            return reject(sectionName, which + " ends before the subset before it");
+        previous = range;
     }
     return true;
 }

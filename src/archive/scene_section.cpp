@@ -14,7 +14,6 @@ namespace {
 
 constexpr const char* kSection = "scene";
 constexpr uint32_t kPlacementRecordSize = 69;
-constexpr uint32_t kSmallestSceneRecord = 28;  // six zero counts (the own model's two among them)
 
 std::string number(uint64_t value) { return std::to_string(value); }
 
@@ -35,7 +34,7 @@ bool readPlacements(DataCursor& cursor, Scene& scene) {
         if (shared != 0 && index > kOwnModelSlot)
             return RejectSection(kSection, "placement " + number(i) + " shares slot " + number(index) +
                                                " (slots 0 to 49, 50 for the own model)");
-        PlaceModel(scene, i, index, shared);
+        if (!PlaceModel(scene, i, index, shared)) return false;
     }
     return true;
 }
@@ -57,8 +56,8 @@ bool checkChannel(uint8_t a, uint8_t b, const char* what) {
 }  // namespace
 
 bool ReadTimelineEntries(DataCursor& cursor, Timeline& timeline, const char* sectionName) {
-    const uint32_t count = ReadCount(cursor);
-    if (!CheckRecordsFit(cursor, count, sizeof(TimelineEntry), sectionName, "timeline entry count")) return false;
+    const uint32_t listed = ReadCount(cursor);
+    const uint32_t count = WholeRecordsLeft(cursor, listed, sizeof(TimelineEntry));
     for (uint32_t i = 0; i < count; ++i) {
         TimelineEntry entry{};
         ReadBytes(cursor, &entry, sizeof entry);
@@ -68,6 +67,7 @@ bool ReadTimelineEntries(DataCursor& cursor, Timeline& timeline, const char* sec
                                                   ") beyond the channel table");
         AddTimelineEntry(timeline, entry);
     }
+    if (count < listed) EndAtCutRecord(cursor);
     return true;
 }
 
@@ -132,9 +132,7 @@ bool LoadScene(DataCursor& cursor, Scene& scene) {
 
 bool LoadScenes(DataCursor& cursor) {
     const uint32_t count = ReadCount(cursor);
-    if (!CheckCount(count, kSceneTableSlots, kSection, "scenes") ||
-        !CheckRecordsFit(cursor, count, kSmallestSceneRecord, kSection, "scene count"))
-        return false;
+    if (!CheckCount(count, kSceneTableSlots, kSection, "scenes")) return false;
     sceneTable.count = 0;
     for (uint32_t i = 0; i < count; ++i) {
         Scene& scene = sceneTable.scenes[i];

@@ -4,7 +4,8 @@
 
 // Reads the scene section into the SceneTable: the count, then one scene
 // record per slot. False after a mesh buffer the device refused or data that
-// do not fit the scene's tables (both shown to the user).
+// do not fit the scene's tables (both shown to the user). A section cut short
+// loads what it has; the scenes past the cut read as empty ones.
 bool LoadScenes(DataCursor& cursor);
 
 // One scene record into a scene as constructed: its own model, placements,
@@ -12,6 +13,6 @@ bool LoadScenes(DataCursor& cursor);
 bool LoadScene(DataCursor& cursor, Scene& scene);
 
 // A timeline entry count and its entries, added to the timeline. Entries
-// must name channels inside the channel table. Also read by the track
-// section.
+// must name channels inside the channel table; a count beyond the data gives
+// the whole entries that are there. Also read by the track section.
 bool ReadTimelineEntries(DataCursor& cursor, Timeline& timeline, const char* sectionName);

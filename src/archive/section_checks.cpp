@@ -1,5 +1,7 @@
 #include "archive/section_checks.h"
 
+#include <algorithm>
+
 #include "platform/message_box.h"
 
 bool RejectSection(const char* sectionName, const std::string& what) {
@@ -13,6 +15,12 @@ bool CheckRecordsFit(const DataCursor& cursor, uint64_t count, uint64_t recordSi
     if (count * recordSize <= RemainingBytes(cursor)) return true;
     return RejectSection(sectionName, std::string(what) + " " + std::to_string(count) + " exceeds the data left");
 }
+
+uint32_t WholeRecordsLeft(const DataCursor& cursor, uint32_t count, uint32_t recordSize) {
+    return std::min(count, RemainingBytes(cursor) / recordSize);
+}
+
+void EndAtCutRecord(DataCursor& cursor) { SkipBytes(cursor, RemainingBytes(cursor)); }
 
 bool CheckCount(uint32_t count, uint32_t limit, const char* sectionName, const char* what) {
     if (count <= limit) return true;

@@ -43,13 +43,14 @@ bool readTrack(DataCursor& cursor, Track& track, uint32_t index) {
     ReadU8(cursor, track.channelB);
     ReadU32(cursor, track.layer);
     ReadU32(cursor, track.type);
-    ReadU32(cursor, track.itemCount);
-    if (!CheckRecordsFit(cursor, track.itemCount, sizeof(TrackItem), kSection, "track item count")) return false;
+    const uint32_t listed = ReadCount(cursor);
+    track.itemCount = WholeRecordsLeft(cursor, listed, sizeof(TrackItem));
     // Without items the track keeps its default item, and no curves.
     if (track.itemCount > 0) {
         track.items.resize(track.itemCount);
         ReadBytes(cursor, track.items.data(), track.itemCount * static_cast<uint32_t>(sizeof(TrackItem)));
     }
+    if (track.itemCount < listed) EndAtCutRecord(cursor);
     if (!checkTrack(track, index)) return false;
     if (track.itemCount > 0) BuildTrackCurves(track);
     return true;
@@ -60,12 +61,12 @@ bool readTrack(DataCursor& cursor, Track& track, uint32_t index) {
 bool LoadTracks(DataCursor& cursor) {
     const uint32_t count = ReadCount(cursor);
     ReleaseTracks();
-    if (!CheckRecordsFit(cursor, count, kTrackHeaderSize, kSection, "track count")) return false;
-    tracks.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
+    // A section cut short loads the tracks whose header is there.
+    for (uint32_t i = 0; i < count && RemainingBytes(cursor) >= kTrackHeaderSize; ++i) {
         tracks.push_back(new Track);
         if (!readTrack(cursor, *tracks.back(), i)) return false;
     }
+    if (tracks.size() < count) EndAtCutRecord(cursor);
     ClearTimeline(globalTimeline);
     return ReadTimelineEntries(cursor, globalTimeline, kSection);
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "archive/section_checks.h"
 #include "archive/sections.h"
 #include "platform/resources.h"
 #include "platform/temp_files.h"
@@ -62,16 +63,19 @@ bool WriteClipFile(uint32_t index) {
     const std::string tempPath = TemporaryClipPath(index);
     CloseClipFile(index);
     fileHandles[index] = CreateTemporaryFile(tempPath.c_str());
-    if (ClipFileOpen(index)) {
-        DataCursor cursor{clip.size, 0, clip.start};
-        while (RemainingBytes(cursor) > 0) {
-            const uint32_t piece = ReadBytes(cursor, copyBuffer, kCopyBufferSize);
-            WriteFile(fileHandles[index], copyBuffer, piece);
-        }
-        CloseClipFile(index);
+    // Only the file this call made and filled is played. When making it was
+    // refused (a link or another's file at the name) or writing failed,
+    // whatever the name leads to is left alone; neither is reported, like a
+    // clip that does not play.
+    if (!ClipFileOpen(index)) return true;
+    DataCursor cursor{clip.size, 0, clip.start};
+    bool written = true;
+    while (written && RemainingBytes(cursor) > 0) {
+        const uint32_t piece = ReadBytes(cursor, copyBuffer, kCopyBufferSize);
+        written = WriteFile(fileHandles[index], copyBuffer, piece);
     }
-    // A file that could not be made fails here, unreported, like a bad clip.
-    LoadVideoClip(tempPath.c_str(), index, device);
+    CloseClipFile(index);
+    if (written) LoadVideoClip(tempPath.c_str(), index, device);
     return true;
 }
 
@@ -82,8 +86,12 @@ void CloseClipFile(uint32_t index) {
 }
 
 bool LoadVideoClipSection(DataCursor& cursor) {
-    clipCount = 0;
-    ReadU32(cursor, clipCount);
+    clipCount = ReadCount(cursor);
+    // Each clip listed has its size in the section.
+    if (!CheckRecordsFit(cursor, clipCount, 4, "video clip", "clip count")) {
+        clipCount = 0;
+        return false;
+    }
     for (uint32_t i = 0; i < clipCount; ++i) {
         uint32_t size = 0;
         ReadU32(cursor, size);

@@ -26,8 +26,11 @@ constexpr uint32_t kClipFileSlots = 128;
 // The video clip section: a count, then per clip a size and a placeholder
 // block of that size. Each listed clip that the table has is written to its
 // temporary file and handed to video playback; other indexes are skipped.
+// A count of more clips than there are bytes left for their sizes is
+// rejected (shown to the user), with no clip written.
 bool LoadVideoClipSection(DataCursor& cursor);
-// Always true; a clip that cannot be written simply fails to load.
+// Always true. A clip whose file cannot be made or written is not handed to
+// video playback, so nothing but the bytes written here is ever played.
 bool WriteClipFile(uint32_t index);
 // Closes the clip's file if it is still open; each file is closed once.
 void CloseClipFile(uint32_t index);

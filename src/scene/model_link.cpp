@@ -77,13 +77,13 @@ void copyBufferContents(Buffer* destination, Buffer* source, size_t size) {
 
 }  // namespace
 
-void CopySceneObject(SceneObject& destination, const SceneObject& source) {
+bool CopySceneObject(SceneObject& destination, const SceneObject& source) {
     copyAnimationSet(source.latheCurve, source.latheFromParent, source.latheRecords, destination.latheCurve,
                      destination.latheFromParent, destination.latheRecords);
     copyAnimationSet(source.pathCurve, source.pathFromParent, source.pathRecords, destination.pathCurve,
                      destination.pathFromParent, destination.pathRecords);
     if (source.vertexCount > 0 && source.triangleCount > 0) {
-        if (!CreateMeshBuffers(destination, source.vertexCount, source.triangleCount)) return;
+        if (!CreateMeshBuffers(destination, source.vertexCount, source.triangleCount)) return false;
         copyBufferContents(destination.vertexBuffer, source.vertexBuffer, source.vertexCount * sizeof(MeshVertex));
         copyBufferContents(destination.indexBuffer, source.indexBuffer, source.triangleCount * 3 * sizeof(uint16_t));
         copyBufferContents(destination.tangentBuffer, source.tangentBuffer,
@@ -100,16 +100,18 @@ void CopySceneObject(SceneObject& destination, const SceneObject& source) {
     if (source.isGroup) {
         destination.childIndices = source.childIndices;
         destination.children.assign(source.childCount, nullptr);
-        return;
+        return true;
     }
     destination.subsetCount = source.subsetCount;
     destination.subsetRanges = source.subsetRanges;
     destination.subsetMaterials = source.subsetMaterials;
+    return true;
 }
 
-void CopyModel(Model& destination, const Model& source) {
+bool CopyModel(Model& destination, const Model& source) {
     destination.objectCount = source.objectCount;
-    for (uint32_t i = 0; i < source.objectCount; ++i) CopySceneObject(destination.objects[i], source.objects[i]);
+    for (uint32_t i = 0; i < source.objectCount; ++i)
+        if (!CopySceneObject(destination.objects[i], source.objects[i])) return false;
     LinkGroupNodes(destination);
     destination.controllerCount = source.controllerCount;
     for (uint32_t i = 0; i < source.controllerCount; ++i) {
@@ -118,6 +120,7 @@ void CopyModel(Model& destination, const Model& source) {
         destination.controllers[i].controller = clone;
         clone->Build(destination);
     }
+    return true;
 }
 
 void ResetDeformation(SceneObject& object) {

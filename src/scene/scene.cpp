@@ -35,12 +35,11 @@ Model* SceneModel(Scene& scene, uint32_t slot) {
     return slot == kOwnModelSlot ? &scene.own : nullptr;
 }
 
-void PlaceModel(Scene& scene, uint32_t slot, uint32_t index, uint8_t shared) {
+bool PlaceModel(Scene& scene, uint32_t slot, uint32_t index, uint8_t shared) {
     Model& model = scene.placed[slot];
-    if (shared == 0)
-        CopyModel(model, modelTable.models[index]);
-    else
-        model.source = SceneModel(scene, index);
+    if (shared == 0) return CopyModel(model, modelTable.models[index]);
+    model.source = SceneModel(scene, index);
+    return true;
 }
 
 void ApplyChannelOverrides(Scene& scene) {

@@ -87,8 +87,9 @@ Model* SceneModel(Scene& scene, uint32_t slot);
 // Fills placement slot i, whose placement matrix is already written: a copy
 // of ModelTable slot index (shared = 0) or, shared != 0, a slot that draws
 // the objects of the scene's model with that number (SceneModel) through
-// slot i's own placement. The caller has checked the index.
-void PlaceModel(Scene& scene, uint32_t slot, uint32_t index, uint8_t shared);
+// slot i's own placement. The caller has checked the index. False when the
+// device refused a buffer of the copy (CopyModel).
+bool PlaceModel(Scene& scene, uint32_t slot, uint32_t index, uint8_t shared);
 
 // Sets the channel pair of the controller entries the overrides name. The
 // caller has checked that each names a model and a controller entry.

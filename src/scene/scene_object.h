@@ -139,9 +139,12 @@ Vec3 ReferencePoint(const SceneObject& object);
 void LinkGroupNodes(Model& model);
 void BindAnimationCurves(SceneObject& object);
 
-// Deep copies, used when a scene places a library model.
-void CopySceneObject(SceneObject& destination, const SceneObject& source);
-void CopyModel(Model& destination, const Model& source);
+// Deep copies, used when a scene places a library model. False after a
+// mesh buffer the device refused (its message shown): the copy then stops
+// where it is, before the controllers are cloned, since they are built on
+// the copied objects.
+bool CopySceneObject(SceneObject& destination, const SceneObject& source);
+bool CopyModel(Model& destination, const Model& source);
 
 // The per-frame deformation cycle: working arrays = rest arrays, then (after
 // the controllers) modified meshes' working arrays into their buffers.

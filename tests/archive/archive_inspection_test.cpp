@@ -95,8 +95,8 @@ std::vector<Damage> damages() {
         {"TrailingBytes", [](ArchiveSpec&) {}, -3, 6, "3 bytes after the last section, from offset "},
         {"CutBeforeVideoCount", [](ArchiveSpec&) {}, 4, 6,
          "the archive ends before the count of the video clip section, at offset "},
-        {"CutInsideTheGlobalTimeline", [](ArchiveSpec&) {}, 10, 4,
-         "The track section is invalid: timeline entry count 11 exceeds the data left."},
+        {"CutInsideTheGlobalTimeline", [](ArchiveSpec&) {}, 10, 6,
+         "the archive ends before the count of the video clip section, at offset "},
     };
 }
 

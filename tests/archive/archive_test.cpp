@@ -46,12 +46,4 @@ TEST(LoadArchive, SixEmptySectionsLoad) {
     EXPECT_TRUE(capture.messages.empty());
 }
 
-TEST(LoadArchive, TruncatedArchiveStillLoads) {
-    MessageCapture capture;
-    const std::vector<uint8_t> archive = emptyArchive();
-    EXPECT_TRUE(LoadArchive(archive.data(), 10));
-    EXPECT_TRUE(LoadArchive(archive.data(), 0));
-    EXPECT_TRUE(capture.messages.empty());
-}
-
 }  // namespace

@@ -334,6 +334,17 @@ ModelSpec subsetBeyondVertices() {
     spec.objects[0].ranges[0].endVertex = 50;
     return spec;
 }
+// Subset k covers the triangles from subset k - 1's end to its own.
+ModelSpec subsetRangesDecreasing(SubsetRange second) {
+    ModelSpec spec;
+    spec.objects = {squareSpec()};
+    ObjectSpec& square = spec.objects[0];
+    square.materials.push_back(square.materials[0]);
+    square.ranges = {SubsetRange{2, 4}, second};
+    return spec;
+}
+ModelSpec subsetTrianglesDecreasing() { return subsetRangesDecreasing({1, 4}); }
+ModelSpec subsetVerticesDecreasing() { return subsetRangesDecreasing({2, 3}); }
 ModelSpec branchNamingNoNode() {
     ModelSpec spec = librarySpec();
     spec.objects[0].path.records[3].branchIndex = 60;
@@ -401,6 +412,8 @@ INSTANTIATE_TEST_SUITE_P(
                       InvalidModel{"IndexBeyondVertices", indexBeyondVertices, "vertex index 40"},
                       InvalidModel{"TriangleBeyondTriangles", triangleBeyondTriangles, "triangle 30"},
                       InvalidModel{"SubsetBeyondVertices", subsetBeyondVertices, "subset range (2, 50)"},
+                      InvalidModel{"SubsetTrianglesDecreasing", subsetTrianglesDecreasing, "subset range (1, 4)"},
+                      InvalidModel{"SubsetVerticesDecreasing", subsetVerticesDecreasing, "subset range (2, 3)"},
                       InvalidModel{"BranchNamingNoNode", branchNamingNoNode, "branch index 60"},
                       InvalidModel{"BranchCurveNotShared", branchCurveNotShared, "does not share"},
                       InvalidModel{"BranchAtMissingKey", branchAtMissingKey, "key 70"},

@@ -204,28 +204,72 @@ TEST_P(SceneSectionRejects, WithAMessageNamingTheValue) {
 INSTANTIATE_TEST_SUITE_P(Cases, SceneSectionRejects, testing::ValuesIn(malformedScenes()),
                          [](const testing::TestParamInfo<MalformedScene>& info) { return std::string(info.param.name); });
 
-TEST(SceneSectionCounts, RejectsMoreScenesThanTheTableAndCountsBeyondTheData) {
-    MessageCapture capture;
-    for (uint32_t count : {11u, 3u}) {
-        ByteWriter out;
-        out.u32(count);
-        for (int i = 0; i < 2; ++i) writeScene(out, SceneSpec{});
-        DataCursor cursor{static_cast<uint32_t>(out.size()), 0, out.bytes().data()};
-        EXPECT_FALSE(LoadScenes(cursor));
+// A copy of a library model whose buffer the device refuses fails the scene
+// with the device's message, before anything of the copy is built on (its
+// texture coordinate controller reads the copied subsets).
+struct RefusedCopyBuffer {
+    const char* operation;
+    int after;
+    const char* message;
+};
+
+TEST(SceneSectionCopies, RefusedBufferFailsTheScene) {
+    ModelSpec textured;
+    textured.objects = {squareSpec(), squareSpec({2, 0, 0})};
+    textured.controllers = {controllerSpec(kUvScaleController, {0})};
+    const RefusedCopyBuffer cases[] = {
+        {"CreateVertexBuffer", 0, "fucking error when creating vertex buffer"},
+        {"CreateIndexBuffer", 0, "fucking error when creating index buffer"},
+        {"CreateVertexBuffer", 1, "fucking error when creating aditional Data buffer"},
+        {"CreateVertexBuffer", 2, "fucking error when creating vertex buffer"},  // the second object's
+    };
+    for (const RefusedCopyBuffer& c : cases) {
+        MemoryDevice device;
+        MessageCapture capture;
+        LoadedLibrary library{{textured}};
+        ASSERT_TRUE(library.loaded);
+        device.failOperation(c.operation, c.after);
+        TestScene scene;
+        EXPECT_FALSE(loadSceneSpec(withPlacements({{0, 0, identityMatrix()}}), *scene)) << c.message;
+        EXPECT_EQ(capture.messages, std::vector<std::string>{std::string("ERROR|") + c.message});
     }
+}
+
+TEST(SceneSectionCounts, RejectsMoreScenesThanTheTable) {
+    MessageCapture capture;
     ByteWriter out;
+    out.u32(11);
+    for (int i = 0; i < 2; ++i) writeScene(out, SceneSpec{});
+    DataCursor cursor{static_cast<uint32_t>(out.size()), 0, out.bytes().data()};
+    EXPECT_FALSE(LoadScenes(cursor));
+    EXPECT_EQ(capture.messages,
+              std::vector<std::string>{"ERROR|The scene section is invalid: 11 scenes (at most 10)."});
+}
+
+// A section cut short loads what it has: the scenes after the cut read as
+// empty ones, a timeline takes its whole entries.
+TEST(SceneSectionCounts, CountsBeyondTheDataLoadWhatIsThere) {
+    MessageCapture capture;
+    ByteWriter out;
+    out.u32(3);
     writeModel(out, ModelSpec{});
     out.u32(0);
     out.u32(0);
-    out.u32(0x0FFFFFFFu);  // timeline entries
-    DataCursor cursor{static_cast<uint32_t>(out.size()), 0, out.bytes().data()};
-    TestScene scene;
-    EXPECT_FALSE(LoadScene(cursor, *scene));
-    EXPECT_EQ(capture.messages,
-              (std::vector<std::string>{"ERROR|The scene section is invalid: 11 scenes (at most 10).",
-                                        "ERROR|The scene section is invalid: scene count 3 exceeds the data left.",
-                                        "ERROR|The scene section is invalid: timeline entry count 268435455 exceeds "
-                                        "the data left."}));
+    out.u32(0x0FFFFFFFu);  // timeline entries: two and a half follow
+    out.record(timelineEntry(0, 1, 1));
+    out.record(timelineEntry(700, 1, 1, false));
+    out.record(timelineEntry(900, 1, 1));
+    std::vector<uint8_t> bytes = out.take();
+    bytes.resize(bytes.size() - 10);
+    DataCursor cursor{static_cast<uint32_t>(bytes.size()), 0, bytes.data()};
+    EXPECT_TRUE(LoadScenes(cursor));
+    EXPECT_EQ(cursor.position, bytes.size());
+    EXPECT_EQ(sceneTable.count, 3u);
+    EXPECT_EQ(sceneTable.scenes[0].timeline.entryCount, 2u);
+    EXPECT_EQ(sceneTable.scenes[1].timeline.entryCount, 0u);
+    EXPECT_TRUE(capture.messages.empty());
+    for (Scene& scene : sceneTable.scenes) ReleaseScene(scene);
+    sceneTable.count = 0;
 }
 
 TEST(SceneSectionCounts, ScenesLoadIntoTheTableInOrder) {

@@ -223,28 +223,35 @@ INSTANTIATE_TEST_SUITE_P(
                         "timeline entry 1 names channel (32, 0) beyond the channel table"}),
     [](const testing::TestParamInfo<MalformedTracks>& info) { return std::string(info.param.name); });
 
-TEST(TrackSectionCounts, CountsLargerThanTheDataLeftAreRejected) {
+// Counts beyond the data give the whole records that are there: no track
+// is made without its header, no item without its twenty bytes.
+TEST(TrackSectionCounts, CountsBeyondTheDataLoadTheWholeRecordsThere) {
     MessageCapture capture;
-    for (uint32_t field : {0u, 1u}) {
-        ByteWriter out;
-        if (field == 0) {
-            out.u32(0x10000000u);  // tracks
-        } else {
-            out.u32(1);
-            out.u8(0);
-            out.u8(0);
-            out.u32(0);
-            out.u32(kGlowTrack);
-            out.u32(0xFFFFFFFFu);  // items
-        }
-        const std::vector<uint8_t> bytes = out.take();
-        EXPECT_FALSE(loadTrackSection(bytes));
-        ReleaseTracks();
-    }
-    EXPECT_EQ(capture.messages, (std::vector<std::string>{
-                                    "ERROR|The track section is invalid: track count 268435456 exceeds the data left.",
-                                    "ERROR|The track section is invalid: track item count 4294967295 exceeds the "
-                                    "data left."}));
+    ByteWriter noTracks;
+    noTracks.u32(0x10000000u);
+    noTracks.u8(31);  // a header cut short
+    EXPECT_TRUE(loadTrackSection(noTracks.take()));
+    EXPECT_TRUE(tracks.empty());
+
+    ByteWriter items;
+    items.u32(1);
+    items.u8(31);
+    items.u8(9);
+    items.u32(0);
+    items.u32(kGlowTrack);
+    items.u32(0xFFFFFFFFu);
+    items.record(item(100, word(0.5f)));
+    items.record(item(100, word(1.0f)));
+    std::vector<uint8_t> bytes = items.take();
+    bytes.resize(bytes.size() - 10);
+    EXPECT_TRUE(loadTrackSection(bytes));
+    ASSERT_EQ(tracks.size(), 1u);
+    EXPECT_EQ(tracks[0]->itemCount, 1u);
+    ASSERT_NE(tracks[0]->curve, nullptr);
+    EXPECT_EQ(keysOf(tracks[0]->curve), (std::vector<Key>{{0, 0.5f, 0, 0}}));
+    EXPECT_TRUE(capture.messages.empty());
+    ReleaseTracks();
+    ClearTimeline(globalTimeline);
 }
 
 }  // namespace

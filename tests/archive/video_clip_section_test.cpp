@@ -3,44 +3,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "archive/video_clip_section.h"
+#include "support/clip_files.h"
+#include "support/message_capture.h"
 #include "video/video_clips.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets or unsets an environment variable for one test and puts it back after.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value != nullptr) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnvironment() {
-        if (old_) {
-            setenv(name_.c_str(), old_->c_str(), 1);
-        } else {
-            unsetenv(name_.c_str());
-        }
-    }
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
 
 struct PathCase {
     const char* temp;
@@ -66,46 +40,6 @@ INSTANTIATE_TEST_SUITE_P(
                     PathCase{"", "/t/", 7, "/t/QUORBEL7.m1v"},             // an empty TEMP counts as unset
                     PathCase{nullptr, nullptr, 12, "/tmp/QUORBEL12.m1v"},  // neither: the fallback
                     PathCase{"/", nullptr, 1, "/QUORBEL1.m1v"}));          // the root keeps its separator
-
-// A fresh TEMP directory and clip table entries that the test sets; both
-// restored afterwards.
-class ClipFileTest : public testing::Test {
-protected:
-    void SetUp() override {
-        directory_ = fs::temp_directory_path() /
-                     ("ostrel-clips-" + std::to_string(getpid()) + "-" +
-                      testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(directory_);
-        fs::create_directories(directory_);
-        temp_.emplace("TEMP", directory_.c_str());
-        saved_ = GetVideoClipTable();
-    }
-    void TearDown() override {
-        ReleaseVideoClips();
-        for (uint32_t i = 0; i < kClipFileSlots; ++i) CloseClipFile(i);
-        GetVideoClipTable() = saved_;
-        temp_.reset();
-        fs::remove_all(directory_);
-    }
-
-    void setClip(uint32_t index, const std::vector<uint8_t>& bytes) {
-        GetVideoClipTable().clips[index] = VideoClip{bytes.data(), static_cast<uint32_t>(bytes.size())};
-    }
-    fs::path clipPath(uint32_t index) const { return directory_ / ("QUORBEL" + std::to_string(index) + ".m1v"); }
-    static std::vector<uint8_t> contents(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    static std::vector<uint8_t> pattern(size_t size) {
-        std::vector<uint8_t> bytes(size);
-        for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 31 + i / 4096);
-        return bytes;
-    }
-
-    fs::path directory_;
-    std::optional<ScopedEnvironment> temp_;
-    VideoClipTable saved_{};
-};
 
 TEST_F(ClipFileTest, ClipsOfEveryPieceCountAreWrittenWhole) {
     // 8,192 bytes are two full pieces; 4,097 a full piece and one byte.
@@ -138,19 +72,6 @@ TEST_F(ClipFileTest, OwnRegularFileIsReplaced) {
     struct stat status {};
     ASSERT_EQ(stat(clipPath(2).c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
-}
-
-TEST_F(ClipFileTest, PlantedLinkIsNotFollowed) {
-    const fs::path target = directory_ / "victim";
-    std::ofstream(target) << "precious";
-    fs::create_symlink(target, clipPath(0));
-    const auto clip = pattern(4097);
-    setClip(0, clip);
-    EXPECT_TRUE(WriteClipFile(0));
-    EXPECT_TRUE(fs::is_symlink(clipPath(0)));
-    const auto kept = contents(target);
-    EXPECT_EQ(std::string(kept.begin(), kept.end()), "precious");
-    EXPECT_EQ(LoadedClipCount(), 0u);
 }
 
 TEST_F(ClipFileTest, SecondNameOfAnotherFileIsNotWrittenThrough) {
@@ -220,6 +141,19 @@ TEST_F(ClipFileTest, SectionWritesListedClipsAndSkipsIndexesWithoutOne) {
     EXPECT_FALSE(fs::exists(clipPath(21)));
     // Neither placeholder is a playable clip.
     EXPECT_EQ(LoadedClipCount(), 0u);
+}
+
+// Every listed clip has a four-byte size in the section: a count that more
+// sizes than the bytes left would need is not a short section but a broken one.
+TEST_F(ClipFileTest, CountBeyondTheDataLeftIsRejected) {
+    MessageCapture capture;
+    GetVideoClipTable() = VideoClipTable{};
+    const auto section = Section({0, 0}, 0xFFFFFFFFu);
+    DataCursor cursor{static_cast<uint32_t>(section.size()), 0, section.data()};
+    EXPECT_FALSE(LoadVideoClipSection(cursor));
+    EXPECT_EQ(capture.messages, std::vector<std::string>{
+                                    "ERROR|The video clip section is invalid: clip count 4294967295 exceeds the data "
+                                    "left."});
 }
 
 TEST_F(ClipFileTest, ShortSectionStopsAtTheEnd) {

@@ -7,10 +7,11 @@ struct PALETTEENTRY;
 struct D3DXIMAGE_INFO;
 
 // Decodes a JPEG image held in memory into a surface of format A8R8G8B8
-// (the whole surface; the image must have the surface's size). Palettes,
-// rectangles, colour keys, image information and filters other than
-// D3DX_FILTER_NONE are not offered. A broken image gives a failure result
-// and leaves the surface as it was.
+// (the whole surface, unscaled: a smaller image fills its top left corner and
+// the rest is transparent black). Palettes, rectangles, colour keys, image
+// information and filters other than D3DX_FILTER_NONE are not offered. A
+// broken image, or one whose header gives a size larger than the surface,
+// gives a failure result and leaves the surface as it was.
 HRESULT D3DXLoadSurfaceFromFileInMemory(IDirect3DSurface9* destination, const PALETTEENTRY* destinationPalette,
                                         const RECT* destinationRect, const void* sourceData, UINT sourceDataSize,
                                         const RECT* sourceRect, DWORD filter, D3DCOLOR colorKey,

@@ -1,7 +1,6 @@
 // D3DXLoadSurfaceFromFileInMemory for the JPEG images of the archive.
 #include <turbojpeg.h>
 
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -26,8 +25,12 @@ HRESULT D3DXLoadSurfaceFromFileInMemory(IDirect3DSurface9* destination, const PA
     const auto* bytes = static_cast<const unsigned char*>(sourceData);
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
     std::vector<uint8_t> pixels;
+    // The image is not scaled, and the size in its header is outside data:
+    // one larger than the surface is refused before anything is decoded or
+    // allocated for it.
     bool decoded = tjDecompressHeader3(decoder, bytes, sourceDataSize, &width, &height, &subsampling, &colorspace) == 0 &&
-                   width > 0 && height > 0;
+                   width > 0 && height > 0 && static_cast<UINT>(width) <= desc.Width &&
+                   static_cast<UINT>(height) <= desc.Height;
     if (decoded) {
         // B, G, R, A bytes: the memory layout of A8R8G8B8, alpha 255.
         pixels.resize(static_cast<size_t>(width) * height * 4);
@@ -40,14 +43,13 @@ HRESULT D3DXLoadSurfaceFromFileInMemory(IDirect3DSurface9* destination, const PA
     D3DLOCKED_RECT locked{};
     if (FAILED(destination->LockRect(&locked, nullptr, 0))) return D3DERR_INVALIDCALL;
     // Without filtering the image is not scaled: what it does not cover is
-    // transparent black, what lies outside the surface is cut off.
-    const UINT rows = std::min<UINT>(desc.Height, static_cast<UINT>(height));
-    const UINT columns = std::min<UINT>(desc.Width, static_cast<UINT>(width));
+    // transparent black.
     auto* target = static_cast<uint8_t*>(locked.pBits);
     for (UINT row = 0; row < desc.Height; ++row) {
         uint8_t* line = target + static_cast<size_t>(row) * locked.Pitch;
         std::memset(line, 0, static_cast<size_t>(desc.Width) * 4);
-        if (row < rows) std::memcpy(line, pixels.data() + static_cast<size_t>(row) * width * 4, columns * 4);
+        if (row < static_cast<UINT>(height))
+            std::memcpy(line, pixels.data() + static_cast<size_t>(row) * width * 4, static_cast<size_t>(width) * 4);
     }
     destination->UnlockRect();
     return S_OK;

@@ -1,6 +1,9 @@
 // Decoding the archive's JPEG images into texture levels.
 #include <turbojpeg.h>
 
+#include <algorithm>
+#include <string>
+
 #include "platform/gfx/d3dx9.h"
 #include "platform/gfx/gfx_fixture.h"
 
@@ -28,6 +31,21 @@ std::vector<uint8_t> encodeJpeg(int width, int height, uint32_t left, uint32_t r
     return bytes;
 }
 
+// The same image with its frame header claiming another size; the scan data
+// stay those of the original.
+std::vector<uint8_t> claimingSize(std::vector<uint8_t> jpeg, uint16_t width, uint16_t height) {
+    for (size_t i = 0; i + 8 < jpeg.size(); ++i) {
+        if (jpeg[i] != 0xFF || jpeg[i + 1] != 0xC0) continue;  // baseline frame header
+        jpeg[i + 5] = static_cast<uint8_t>(height >> 8);
+        jpeg[i + 6] = static_cast<uint8_t>(height);
+        jpeg[i + 7] = static_cast<uint8_t>(width >> 8);
+        jpeg[i + 8] = static_cast<uint8_t>(width);
+        return jpeg;
+    }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
+}
+
 class JpegLoading : public GfxTest {
 protected:
     void SetUp() override {
@@ -45,6 +63,15 @@ protected:
     HRESULT load(const std::vector<uint8_t>& bytes) {
         return D3DXLoadSurfaceFromFileInMemory(surface, nullptr, nullptr, bytes.data(), static_cast<UINT>(bytes.size()),
                                                nullptr, D3DX_FILTER_NONE, 0, nullptr);
+    }
+    void fillLevel(uint32_t pixel) {
+        D3DLOCKED_RECT locked{};
+        texture->LockRect(0, &locked, nullptr, 0);
+        for (int y = 0; y < 8; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch);
+            for (int x = 0; x < 16; ++x) row[x] = pixel;
+        }
+        texture->UnlockRect(0);
     }
     std::vector<uint32_t> level() {
         D3DLOCKED_RECT locked{};
@@ -71,19 +98,49 @@ TEST_F(JpegLoading, ImageBecomesOpaqueArgbPixelsRowByRow) {
 
 // A broken image is a failure and leaves the level as it was.
 TEST_F(JpegLoading, BrokenImageFailsAndLeavesTheLevel) {
-    D3DLOCKED_RECT locked{};
-    texture->LockRect(0, &locked, nullptr, 0);
-    for (int y = 0; y < 8; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch);
-        for (int x = 0; x < 16; ++x) row[x] = 0x12345678u;
-    }
-    texture->UnlockRect(0);
+    fillLevel(0x12345678u);
     std::vector<uint8_t> truncated = encodeJpeg(16, 8, 0xFF0000u, 0x00FF00u);
     truncated.resize(30);
     const std::vector<uint8_t> garbage = {0xFF, 0xD8, 'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'};
     EXPECT_TRUE(FAILED(load(truncated)));
     EXPECT_TRUE(FAILED(load(garbage)));
     for (uint32_t pixel : level()) ASSERT_EQ(pixel, 0x12345678u);
+}
+
+// Images are not scaled. A smaller one fills the level's corner and leaves
+// the rest transparent black; a larger one is refused from its header alone,
+// before anything is decoded or allocated for it, and the level keeps what it
+// held (the 16 x 8 level here).
+struct ImageOnLevel {
+    std::vector<uint8_t> jpeg;
+    bool loads;
+    uint32_t lastPixel;  // of the level, when loaded
+};
+
+TEST_F(JpegLoading, ImageLargerThanTheLevelIsRefusedFromItsHeader) {
+    const std::vector<uint8_t> red = encodeJpeg(16, 8, 0xFF0000u, 0xFF0000u);
+    const ImageOnLevel cases[] = {
+        {red, true, 0xFFFF0000u},
+        {encodeJpeg(8, 4, 0xFF0000u, 0xFF0000u), true, 0},
+        {encodeJpeg(17, 8, 0xFF0000u, 0xFF0000u), false, 0},
+        {encodeJpeg(16, 9, 0xFF0000u, 0xFF0000u), false, 0},
+        {claimingSize(red, 4097, 8), false, 0},
+        {claimingSize(red, 65500, 65500), false, 0},  // the largest a header gives: 17 GB of pixels
+    };
+    for (const ImageOnLevel& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(&c - cases));
+        fillLevel(0x12345678u);
+        const HRESULT result = load(c.jpeg);
+        const std::vector<uint32_t> pixels = level();
+        if (c.loads) {
+            EXPECT_EQ(result, S_OK);
+            EXPECT_TRUE(colourNear(pixels[3 * 16 + 7], 0xFFFF0000u, 4));
+            EXPECT_TRUE(colourNear(pixels[7 * 16 + 15], c.lastPixel, 4));
+        } else {
+            EXPECT_TRUE(FAILED(result));
+            EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0x12345678u), 16 * 8);
+        }
+    }
 }
 
 // The level feeds the mips it makes: a minified draw shows the image's average.
