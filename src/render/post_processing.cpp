@@ -5,7 +5,9 @@
 #include "render/device.h"
 #include "render/frame_clock.h"
 #include "render/layer_table.h"
+#include "render/pass_group.h"
 #include "render/screen_vertex.h"
+#include "render/shader_registers.h"
 #include "render/shader_set.h"
 #include "render/warp_grid.h"
 
@@ -71,15 +73,6 @@ void setBlendFactors(D3DBLEND source, D3DBLEND destination) {
     device->SetRenderState(D3DRS_DESTBLEND, destination);
 }
 
-// Names the effect's passes for GL debuggers.
-class PassGroup {
-public:
-    explicit PassGroup(const char* name) { D3DPERF_BeginEvent(0, name); }
-    ~PassGroup() { D3DPERF_EndEvent(); }
-    PassGroup(const PassGroup&) = delete;
-    PassGroup& operator=(const PassGroup&) = delete;
-};
-
 void useFixedFunction() {
     device->SetVertexShader(nullptr);
     device->SetPixelShader(nullptr);
@@ -93,7 +86,7 @@ void setBlurOffsets(bool vertical) {
         offsets[k][0] = vertical ? cross : main;
         offsets[k][1] = vertical ? main : cross;
     }
-    device->SetVertexShaderConstantF(0, &offsets[0][0], kBlurTaps);
+    device->SetVertexShaderConstantF(vertexRegister::offset0, &offsets[0][0], kBlurTaps);
 }
 
 void blurInto(IDirect3DSurface9* destination, IDirect3DTexture9* source) {
@@ -117,7 +110,7 @@ void blurPasses() {
 
     float weights[kBlurTaps][4] = {};
     for (int k = 0; k < kBlurTaps; ++k) weights[k][0] = kTapWeights[k];
-    device->SetPixelShaderConstantF(0, &weights[0][0], kBlurTaps);
+    device->SetPixelShaderConstantF(pixelRegister::w0, &weights[0][0], kBlurTaps);
 
     for (int pair = 0; pair < kBlurPassPairs; ++pair) {
         setBlurOffsets(false);
@@ -151,7 +144,7 @@ void applyGlow(IDirect3DSurface9* target, const EffectRect& rect, float strength
     device->SetRenderTarget(0, glowText1Surface);
     device->SetTexture(0, glowText2);
     const float glowStrength[4] = {strength, 1.0f, 0.0f, 0.0f};
-    device->SetVertexShaderConstantF(0, glowStrength, 1);
+    device->SetVertexShaderConstantF(vertexRegister::glowStrength, glowStrength, 1);
     drawClipQuad();
 
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);

@@ -6,17 +6,11 @@
 // The fixed set of shaders and vertex declarations, created once after the
 // device and released at shutdown. Null until created.
 //
-// Constant registers (float4; matrices as four column registers, the caller
-// uploads the transpose; `mW` uses only its first three columns):
-//   WriteToShadowMapVS  c0-c3 `mWVP`, c4-c6 `mW`, c7.x `fGeometryScale`, c8 `vLightPosition`
-//   pointLightVS        as above, c9 `vLightDiffuse`, c10.x `fLightAttenuation`, c11 `vCameraPosition`
-//   pointLightPS[i]     c0 `vLightDiffuse`; stages 0, 1 diffuse maps, 2 normal map, 3 specular map
-//   pointLightShadowPS  as pointLightPS, stage 4 the distance cube map
-//   renderAlphaObjectVS, writeToZBufferVS, renderGlowSourceVS  c0-c3 `mWVP`
-//   ambientLightVS      c0-c3 `mWVP`, c4 `vAmbientLight`
-//   ambientLightPS[i]   c0.x `transparent`; stages 0, 1 diffuse maps
-//   mulGlowSourceVS     c0.x `glowStrength`;  mulGlowSourcePS, renderGlowSourcePS: stage 0 glow map
-//   blurVS              c0-c6 `offset0`-`offset6` (xy);  blurPS: c0-c6 `w0`-`w6` (x), stage 0
+// Constant registers: render/shader_registers.h. Texture stages:
+//   pointLightPS[i]     0, 1 diffuse maps, 2 normal map, 3 specular map
+//   pointLightShadowPS  as pointLightPS, 4 the distance cube map
+//   ambientLightPS[i]   0, 1 diffuse maps
+//   mulGlowSourcePS, renderGlowSourcePS  0 glow map;  blurPS  0 the picture to blur
 extern platform::IDirect3DVertexDeclaration9* shadowWriteDecl;
 extern platform::IDirect3DVertexDeclaration9* pointLightDecl;
 extern platform::IDirect3DVertexDeclaration9* renderAlphaObjectDecl;

@@ -4,8 +4,10 @@
 // same pass set last.
 #include "render/device.h"
 #include "render/layer_table.h"
+#include "render/shader_registers.h"
 #include "render/shader_set.h"
 #include "render/texture_tables.h"
+#include "scene/pass_states.h"
 #include "scene/scene.h"
 #include "scene/scene_drawing.h"
 #include "video/video_clips.h"
@@ -15,7 +17,6 @@ using namespace platform;
 namespace {
 
 constexpr int32_t kNone = -1;
-constexpr DWORD kStageCount = 5;
 constexpr UINT kMeshVertexStride = sizeof(MeshVertex);
 constexpr UINT kTangentStride = sizeof(VertexTangents);
 
@@ -28,90 +29,27 @@ struct StateCache {
     int32_t variant = kNone;
     int32_t alphaArg1[2] = {kNone, kNone};
     // -1 until the first subset of a pass: that subset always sets the
-    // ambient pass's c4, so an unlit first subset gets white and not the
-    // ambient colour the pass set-up left there.
+    // ambient pass's `vAmbientLight`, so an unlit first subset gets white
+    // and not the ambient colour the pass set-up left there.
     int32_t lit = kNone;
 };
 StateCache cache;
 
-void forgetObject() {
-    cache.slotKey = kNone;
-    cache.object = kNone;
-}
-
-void forgetEverything() { cache = StateCache{}; }
-
-void setStage(DWORD stage, D3DTEXTUREOP colourOp, D3DTEXTUREOP alphaOp) {
-    device->SetTextureStageState(stage, D3DTSS_COLOROP, colourOp);
-    device->SetTextureStageState(stage, D3DTSS_ALPHAOP, alphaOp);
-}
-
-void disableStages(DWORD first) {
-    for (DWORD stage = first; stage < kStageCount; ++stage) setStage(stage, D3DTOP_DISABLE, D3DTOP_DISABLE);
-}
-
-void additiveBlending() {
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-}
-
 void setWorldViewProjection() {
-    device->SetVertexShaderConstantF(0, &currentCamera->worldViewProjectionT.m[0][0], 4);
+    device->SetVertexShaderConstantF(vertexRegister::mWVP, &currentCamera->worldViewProjectionT.m[0][0], 4);
 }
 // The camera keeps world transposed after UpdateShaderMatrices, so its first
 // three rows are the columns `mW` takes.
-void setWorld() { device->SetVertexShaderConstantF(4, &currentCamera->world.m[0][0], 3); }
+void setWorld() { device->SetVertexShaderConstantF(vertexRegister::mW, &currentCamera->world.m[0][0], 3); }
 
-void applyPassPreset() {
-    switch (currentPass) {
-        case kPassDepth:
-            forgetObject();
-            cache.video[0] = cache.video[1] = 0;
-            disableStages(0);
-            device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-            break;
-        case kPassAmbient:
-            forgetEverything();
-            additiveBlending();
-            disableStages(2);
-            setStage(0, D3DTOP_MODULATE, D3DTOP_SELECTARG1);
-            setStage(1, D3DTOP_MODULATE, D3DTOP_SELECTARG1);
-            break;
-        case kPassShadowMap:
-            setWorldViewProjection();
-            setWorld();
-            forgetEverything();
-            device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-            disableStages(0);
-            device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-            break;
-        case kPassPointLight:
-            device->SetTexture(4, shadowTexture);
-            forgetEverything();
-            additiveBlending();
-            for (DWORD stage = 0; stage < 4; ++stage) setStage(stage, D3DTOP_MODULATE, D3DTOP_MODULATE);
-            device->SetTextureStageState(4, D3DTSS_COLOROP, D3DTOP_MODULATE);
-            break;
-        case kPassGlowSource:
-            setWorldViewProjection();
-            forgetEverything();
-            additiveBlending();
-            disableStages(1);
-            setStage(0, D3DTOP_MODULATE, D3DTOP_DISABLE);
-            break;
-        case kPassAlphaObject:
-            // The image effects between the lighting passes and this one bind
-            // their own streams and constants: forget the object as well, so
-            // that the first subset sets its world matrix, streams and indices.
-            forgetEverything();
-            disableStages(1);
-            setStage(0, D3DTOP_MODULATE, D3DTOP_DISABLE);
-            additiveBlending();
-            break;
-        default:
-            break;
-    }
+// Every pass starts with nothing remembered: the alpha-object pass too,
+// since the image effects before it bind their own streams and constants.
+// The passes that draw from a camera set up for them (the shadow cube
+// faces, the glow sources) also take its matrices at once.
+void startPass() {
+    cache = StateCache{};
+    if (currentPass == kPassShadowMap || currentPass == kPassGlowSource) setWorldViewProjection();
+    if (currentPass == kPassShadowMap) setWorld();
 }
 
 // A texture number outside the table binds no texture.
@@ -146,10 +84,12 @@ void bindTableLayer(DWORD stage, uint32_t number) {
     device->SetTexture(stage, tableTexture(number));
 }
 
-bool setVariant(int variant) {
-    if (cache.variant == variant) return false;
+// The pass's pixel shader for the subset's variant.
+void setVariantShader(const SubsetMaterial& m) {
+    const int variant = pixelShaderVariant(m.layers[1].colourOp);
+    if (cache.variant == variant) return;
     cache.variant = variant;
-    return true;
+    device->SetPixelShader(passPixelShader(passState(currentPass), variant, layerTable[currentLayer].shadowsOn != 0));
 }
 
 bool keptOutOfPass(const SubsetMaterial& m) {
@@ -172,19 +112,16 @@ void ambientSubsetState(const SubsetMaterial& m) {
     if (cache.lit != m.lit) {
         cache.lit = m.lit;
         static constexpr float kWhite[4] = {1, 1, 1, 1};
-        device->SetVertexShaderConstantF(4, m.lit ? &currentLight->Ambient.r : kWhite, 1);
+        device->SetVertexShaderConstantF(vertexRegister::vAmbientLight, m.lit ? &currentLight->Ambient.r : kWhite, 1);
     }
     const float transparent[4] = {m.transparent ? 1.0f : 0.0f, 0, 0, 0};
-    device->SetPixelShaderConstantF(0, transparent, 1);
-    const int variant = pixelShaderVariant(m.layers[1].colourOp);
-    if (setVariant(variant)) device->SetPixelShader(ambientLightPS[variant]);
+    device->SetPixelShaderConstantF(pixelRegister::transparent, transparent, 1);
+    setVariantShader(m);
     bindDiffuseLayers(m);
 }
 
 void pointLightSubsetState(const SubsetMaterial& m) {
-    const int variant = pixelShaderVariant(m.layers[1].colourOp);
-    if (setVariant(variant))
-        device->SetPixelShader(layerTable[currentLayer].shadowsOn ? pointLightShadowPS[variant] : pointLightPS[variant]);
+    setVariantShader(m);
     bindDiffuseLayers(m);
     bindTableLayer(2, m.layers[2].texture);
     bindTableLayer(3, m.layers[3].texture);
@@ -193,7 +130,7 @@ void pointLightSubsetState(const SubsetMaterial& m) {
 }  // namespace
 
 void DrawSceneItems(Scene& scene) {
-    applyPassPreset();
+    startPass();
     for (const DrawItem& item : scene.drawItems) {
         Model& model = item.slotKey == 0 ? scene.own : scene.placed[item.slotKey - 1];
         if (static_cast<int32_t>(item.slotKey) != cache.slotKey) currentCamera->SetWorldMatrix(model.placement);

@@ -9,8 +9,9 @@
 #include "render/frame_stages.h"
 #include "render/layer_table.h"
 #include "render/post_processing.h"
-#include "render/shader_set.h"
+#include "render/shader_registers.h"
 #include "scene/camera.h"
+#include "scene/pass_states.h"
 #include "scene/scene.h"
 
 using namespace platform;
@@ -24,9 +25,7 @@ float cameraPosition[3] = {0, 0, 0};
 
 namespace {
 
-constexpr DWORD kStageCount = 5;
 constexpr int kStreakRepeats = 3;
-constexpr DWORD kMeshFvf = kMeshVertexFvf;
 
 // The shadow faces are cleared to a squared distance no surface reaches:
 // the colour whose 32 bits are those of the float 400.0.
@@ -42,58 +41,31 @@ void clearTargetDepthStencil() {
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
 }
 
-void unbindTextures() {
-    for (DWORD stage = 0; stage < kStageCount; ++stage) device->SetTexture(stage, nullptr);
-}
-
-void drawPass(int32_t pass) {
-    currentPass = pass;
+// One walk over the draw list for currentPass, with its state in place.
+void drawPass() {
     device->BeginScene();
     DrawSceneItems(*currentScene);
     device->EndScene();
 }
 
 void depthPass() {
-    currentPass = kPassDepth;
+    const PassScope pass(kPassDepth);
     currentCamera->UpdateShaderMatrices();
-    device->SetStreamSource(1, nullptr, 0, 0);
-    device->SetVertexShader(writeToZBufferVS);
-    device->SetVertexDeclaration(writeToZBufferDecl);
-    device->SetPixelShader(nullptr);
-    device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_FLAT);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO);
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
-    device->SetRenderState(D3DRS_ZENABLE, TRUE);
-    device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-    unbindTextures();
-    drawPass(kPassDepth);
+    drawPass();
 }
 
 void ambientPass(const D3DLIGHT9& light) {
-    currentPass = kPassAmbient;
+    const PassScope pass(kPassAmbient);
     currentCamera->UpdateShaderMatrices();
-    device->SetStreamSource(1, nullptr, 0, 0);
-    device->SetVertexShader(ambientLightVS);
-    device->SetVertexDeclaration(ambientLightDecl);
-    device->SetPixelShader(ambientLightPS[0]);
-    device->SetVertexShaderConstantF(4, &light.Ambient.r, 1);
-    device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    drawPass(kPassAmbient);
+    device->SetVertexShaderConstantF(vertexRegister::vAmbientLight, &light.Ambient.r, 1);
+    drawPass();
 }
 
+// Expects lightPosition to hold the current light's.
 void shadowCubePass() {
-    currentPass = kPassShadowMap;
-    device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    unbindTextures();
-    device->SetStreamSource(1, nullptr, 0, 0);
-    device->SetPixelShader(WriteToShadowMapPS);
-    device->SetVertexShader(WriteToShadowMapVS);
-    device->SetVertexDeclaration(shadowWriteDecl);
-    device->SetVertexShaderConstantF(8, lightPosition, 1);
-    device->SetVertexShaderConstantF(7, kUnitScale, 1);
+    const PassScope pass(kPassShadowMap);
+    device->SetVertexShaderConstantF(vertexRegister::vLightPosition, lightPosition, 1);
+    device->SetVertexShaderConstantF(vertexRegister::fGeometryScale, kUnitScale, 1);
     RenderShadowCube(lightPosition);
 }
 
@@ -104,36 +76,24 @@ void pointLightPass(const D3DLIGHT9& light, uint8_t shadowFlag) {
     lightPosition[3] = 0.0f;
     if (shadowFlag) shadowCubePass();
 
-    currentPass = kPassPointLight;
+    const PassScope pass(kPassPointLight, shadowFlag != 0);
     currentCamera->UpdateShaderMatrices();
-    device->SetFVF(kMeshFvf);
-    device->SetVertexDeclaration(pointLightDecl);
-    device->SetVertexShader(pointLightVS);
-    device->SetPixelShader(shadowFlag ? pointLightShadowPS[0] : pointLightPS[0]);
     // Only the first component of the attenuation is read.
     const float attenuation[4] = {light.Range, 0, 0, 0};
     const float camera[4] = {cameraPosition[0], cameraPosition[1], cameraPosition[2], 0};
-    device->SetVertexShaderConstantF(7, kUnitScale, 1);
-    device->SetVertexShaderConstantF(8, lightPosition, 1);
-    device->SetVertexShaderConstantF(9, &light.Diffuse.r, 1);
-    device->SetVertexShaderConstantF(10, attenuation, 1);
-    device->SetVertexShaderConstantF(11, camera, 1);
-    device->SetPixelShaderConstantF(0, &light.Diffuse.r, 1);
-    device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    drawPass(kPassPointLight);
+    device->SetVertexShaderConstantF(vertexRegister::fGeometryScale, kUnitScale, 1);
+    device->SetVertexShaderConstantF(vertexRegister::vLightPosition, lightPosition, 1);
+    device->SetVertexShaderConstantF(vertexRegister::vLightDiffuse, &light.Diffuse.r, 1);
+    device->SetVertexShaderConstantF(vertexRegister::fLightAttenuation, attenuation, 1);
+    device->SetVertexShaderConstantF(vertexRegister::vCameraPosition, camera, 1);
+    device->SetPixelShaderConstantF(pixelRegister::vLightDiffuse, &light.Diffuse.r, 1);
+    drawPass();
 }
 
 void glowSourcePass() {
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-    currentPass = kPassGlowSource;
+    const PassScope pass(kPassGlowSource);
     currentCamera->UpdateShaderMatrices();
-    device->SetVertexShader(renderGlowSourceVS);
-    device->SetPixelShader(renderGlowSourcePS);
-    device->SetVertexDeclaration(renderGlowSourceDecl);
-    drawPass(kPassGlowSource);
+    drawPass();
 }
 
 // The layer's rectangle of the scene target, with the whole depth range: the
@@ -146,7 +106,7 @@ void setLayerViewport(const LayerState& layer) {
 }
 
 void resetTextureStages() {
-    for (DWORD stage = 1; stage < kStageCount; ++stage) {
+    for (DWORD stage = 1; stage < kPassStages; ++stage) {
         device->SetTextureStageState(stage, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
         device->SetTextureStageState(stage, D3DTSS_COLOROP, D3DTOP_DISABLE);
     }
@@ -195,10 +155,6 @@ void DrawScene(Scene& scene, uint32_t time, Camera& camera, uint8_t shadowFlag, 
 
 void RenderLightingPasses(uint8_t shadowFlag) {
     depthPass();
-    device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
     for (uint32_t i = 0; i < currentScene->lightCount; ++i) {
         SceneLight& entry = currentScene->lights[i];
         {
@@ -232,7 +188,7 @@ void RenderShadowCube(const float position[3]) {
         currentCamera->SetWorldMatrix(identityMatrix());
         currentCamera->ApplyViewProjection();
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kFarDistanceColour, 1.0f, 0);
-        drawPass(kPassShadowMap);
+        drawPass();
         if (surface != nullptr) surface->Release();
     }
     currentCamera->RestoreCameraMatrices();
@@ -261,16 +217,8 @@ void DrawAlphaObjectPass(Scene& scene) {
     // which takes the viewport back to the whole target; the alpha objects
     // belong on the layer's rectangle, as the scene they are part of.
     setLayerViewport(layerTable[currentLayer]);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-    device->SetTexture(0, nullptr);
-    device->SetTexture(1, nullptr);
-    currentPass = kPassAlphaObject;
+    const PassScope pass(kPassAlphaObject);
     currentScene = &scene;
     currentCamera->UpdateShaderMatrices();
-    device->SetVertexShader(renderAlphaObjectVS);
-    device->SetVertexDeclaration(renderAlphaObjectDecl);
-    device->SetPixelShader(nullptr);
-    drawPass(kPassAlphaObject);
+    drawPass();
 }

@@ -48,7 +48,7 @@ void DrawScene(Scene& scene, uint32_t time, Camera& camera, uint8_t shadowFlag, 
 void RenderLightingPasses(uint8_t shadowFlag);
 
 // Distance from the light to the nearest lit surface, into the six faces of
-// shadowTexture.
+// shadowTexture. Expects the shadow map pass's state and constants in place.
 void RenderShadowCube(const float position[3]);
 
 // The view of cube face 0 .. 5 (+x, -x, +y, -y, +z, -z) from position.
@@ -59,8 +59,9 @@ Matrix4 BuildCubeFaceView(int face, const Vec3& position);
 // of the render target the effects left (sceneRenderTarget).
 void DrawAlphaObjectPass(Scene& scene);
 
-// One walk over the scene's draw list for currentPass, starting with the
-// pass's state preset.
+// One walk over the scene's draw list for currentPass. Expects the pass's
+// state (scene/pass_states.h) in place; starts with nothing remembered of
+// what earlier passes set.
 void DrawSceneItems(Scene& scene);
 
 // Draws subset `subset` of `object` in currentPass unless its material

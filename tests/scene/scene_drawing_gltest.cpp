@@ -16,12 +16,15 @@
 #include "platform/media.h"
 #include "render/device.h"
 #include "render/layer_table.h"
+#include "render/shader_registers.h"
 #include "render/shader_set.h"
+#include "scene/pass_states.h"
 #include "scene/scene.h"
 #include "support/gfx_test_device.h"
 #include "support/model_fixtures.h"
 #include "support/mpeg_clip.h"
 #include "support/scene_fixtures.h"
+#include "support/state_recording_device.h"
 #include "video/video_clips.h"
 
 using namespace platform;
@@ -230,7 +233,7 @@ TEST_F(SceneDrawing, AlphaObjectPassAddsVertexAlphaOfOpaqueLitSubsets) {
     device->SetStreamSource(0, screenVertexBuffer, 0, 24);
     device->SetIndices(screenIndexBuffer);
     const float zeros[16] = {};
-    device->SetVertexShaderConstantF(0, zeros, 4);
+    device->SetVertexShaderConstantF(vertexRegister::mWVP, zeros, 4);
     DrawAlphaObjectPass(*scene);
     const gfxtest::Image image = gfxtest::readBack(sceneRenderTarget);
     const Rgba object = channels(image.at(pixelX(-0.5f, 0), y));
@@ -341,6 +344,98 @@ TEST_F(SceneDrawing, VideoLayerOfAnEmptySlotBindsNothing) {
     video.materials[0].layers[0].isVideo = 1;
     const gfxtest::Image image = draw(sceneOf({lightSpec(kSubsetAmbientLight, {5, 5, 5}, 0xFFFFFFFFu), video}));
     expectRgb(image.at(kViewSize / 2, kViewSize / 2), {0, 0, 0, 0}, 3, "empty slot 5");
+}
+
+// What the device held when a pass ended its drawing (at its EndScene).
+struct PassSnapshot {
+    int32_t pass;
+    IDirect3DVertexShader9* vertexShader;
+    IDirect3DPixelShader9* pixelShader;
+    IDirect3DVertexDeclaration9* declaration;
+    IDirect3DVertexBuffer9* tangentStream;
+    IDirect3DBaseTexture9* textures[kPassStages];
+    DWORD alphaBlend, sourceBlend, destinationBlend, depthTest, depthWrite, shadeMode;
+    DWORD colourOps[kPassStages], alphaOps[kPassStages];
+};
+
+PassSnapshot snapshot(StateRecordingDevice& recorder) {
+    PassSnapshot s{};
+    s.pass = currentPass;
+    s.vertexShader = recorder.vertexShader;
+    s.pixelShader = recorder.pixelShader;
+    s.declaration = recorder.declaration;
+    s.tangentStream = recorder.streams[1];
+    for (DWORD stage = 0; stage < kPassStages; ++stage) {
+        s.textures[stage] = recorder.textures[stage];
+        s.colourOps[stage] = recorder.stageState(stage, D3DTSS_COLOROP);
+        s.alphaOps[stage] = recorder.stageState(stage, D3DTSS_ALPHAOP);
+    }
+    s.alphaBlend = recorder.renderState(D3DRS_ALPHABLENDENABLE);
+    s.sourceBlend = recorder.renderState(D3DRS_SRCBLEND);
+    s.destinationBlend = recorder.renderState(D3DRS_DESTBLEND);
+    s.depthTest = recorder.renderState(D3DRS_ZENABLE);
+    s.depthWrite = recorder.renderState(D3DRS_ZWRITEENABLE);
+    s.shadeMode = recorder.renderState(D3DRS_SHADEMODE);
+    return s;
+}
+
+void expectStateOfRow(const PassSnapshot& s, bool shadows) {
+    const PassState& row = passState(s.pass);
+    ASSERT_EQ(row.pass, s.pass) << "a pass without a row";
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(s.vertexShader, *row.vertexShader);
+    EXPECT_EQ(s.declaration, *row.declaration);
+    EXPECT_EQ(s.pixelShader, passPixelShader(row, 0, shadows));
+    EXPECT_EQ(s.tangentStream != nullptr, row.tangentStream);
+    EXPECT_EQ(s.alphaBlend, static_cast<DWORD>(row.alphaBlend));
+    EXPECT_EQ(s.sourceBlend, row.sourceBlend);
+    EXPECT_EQ(s.destinationBlend, row.destinationBlend);
+    if (row.depth != DepthUse::kAsLeft) {
+        EXPECT_EQ(s.depthTest, static_cast<DWORD>(TRUE));
+        EXPECT_EQ(s.depthWrite, static_cast<DWORD>(row.depth == DepthUse::kTestAndWrite ? TRUE : FALSE));
+    }
+    EXPECT_EQ(s.shadeMode, row.shadeMode);
+    for (DWORD stage = 0; stage < kPassStages; ++stage) {
+        EXPECT_EQ(s.colourOps[stage], row.stages[stage].colour) << "stage " << stage;
+        EXPECT_EQ(s.alphaOps[stage], row.stages[stage].alpha) << "stage " << stage;
+        if (row.emptyStages & (1u << stage)) {
+            EXPECT_EQ(s.textures[stage], nullptr) << "stage " << stage;
+        }
+    }
+    if (row.distanceCube) {
+        EXPECT_EQ(s.textures[kPassStages - 1], shadowTexture);
+    }
+}
+
+// A scene in which every pass draws a subset: each pass ends with the
+// device in the state its row declares, whatever the pass before it left,
+// and the passes run in the order of the rows.
+TEST_F(SceneDrawing, EveryPassDrawsInTheStateOfItsRow) {
+    ObjectSpec wall = rectangleSpec(-2, -2, 2, 2, 0);
+    wall.materials[0].layers[4].texture = kGlowWhite;
+    const SceneSpec spec = sceneOf({wall, lightSpec(kSubsetAmbientLight, {5, 5, 5}, 0xFF404040u),
+                                    lightSpec(kSubsetPointLight, {0, 0, -1}, 0xFFFF0000u)});
+    layerTable[0].glowOn = 1;
+    for (const bool shadows : {true, false}) {
+        SCOPED_TRACE(shadows ? "with shadows" : "without shadows");
+        std::vector<PassSnapshot> seen;
+        {
+            StateRecordingDevice recorder;
+            recorder.onEndScene = [&] { seen.push_back(snapshot(recorder)); };
+            draw(spec, shadows);
+            DrawAlphaObjectPass(*scene);
+        }
+        std::vector<int32_t> order;
+        for (const PassSnapshot& s : seen) {
+            expectStateOfRow(s, shadows);
+            if (order.empty() || order.back() != s.pass) order.push_back(s.pass);
+        }
+        std::vector<int32_t> rows;
+        for (const PassState& row : kPassStates) {
+            if (shadows || row.pass != kPassShadowMap) rows.push_back(row.pass);
+        }
+        EXPECT_EQ(order, rows);
+    }
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 namespace shader_text {
 
 const char* const ambientLightVS =
-    "uniform vec4 c[5];\n"
+    GLSL_REGISTERS(VS_vAmbientLight + 1)
     GLSL_CLIP_POSITION
+    GLSL_CONSTANT(vAmbientLight, VS_vAmbientLight, "")
     R"(
-#define vAmbientLight c[4]
 layout(location = POSITION0) in vec4 inPosition;
 layout(location = COLOR0) in vec4 inColour;
 layout(location = TEXCOORD0) in vec4 inSet0;
@@ -24,9 +24,10 @@ void main() {
 )";
 
 // `transparent` is 1 for a subset drawn with its own blend factors, else 0.
-constexpr char kAmbientLightPS[] = R"(
-uniform vec4 c[1];
-#define transparent c[0].x
+constexpr char kAmbientLightPS[] =
+    GLSL_REGISTERS(PS_transparent + 1)
+    GLSL_CONSTANT(transparent, PS_transparent, ".x")
+    R"(
 uniform sampler2D s0;
 uniform sampler2D s1;
 #define diff1Sampler s0

@@ -6,15 +6,16 @@
 // and the tap weights into the pixel registers.
 namespace shader_text {
 
-const char* const blurVS = R"(
-uniform vec4 c[7];
-#define offset0 c[0].xy
-#define offset1 c[1].xy
-#define offset2 c[2].xy
-#define offset3 c[3].xy
-#define offset4 c[4].xy
-#define offset5 c[5].xy
-#define offset6 c[6].xy
+const char* const blurVS =
+    GLSL_REGISTERS(VS_offset0 + 7)
+    GLSL_CONSTANT(offset0, VS_offset0 + 0, ".xy")
+    GLSL_CONSTANT(offset1, VS_offset0 + 1, ".xy")
+    GLSL_CONSTANT(offset2, VS_offset0 + 2, ".xy")
+    GLSL_CONSTANT(offset3, VS_offset0 + 3, ".xy")
+    GLSL_CONSTANT(offset4, VS_offset0 + 4, ".xy")
+    GLSL_CONSTANT(offset5, VS_offset0 + 5, ".xy")
+    GLSL_CONSTANT(offset6, VS_offset0 + 6, ".xy")
+    R"(
 layout(location = POSITION0) in vec4 inPosition;
 layout(location = TEXCOORD0) in vec4 inSet0;
 
@@ -31,15 +32,16 @@ void main() {
 }
 )";
 
-const char* const blurPS = R"(
-uniform vec4 c[7];
-#define w0 c[0].x
-#define w1 c[1].x
-#define w2 c[2].x
-#define w3 c[3].x
-#define w4 c[4].x
-#define w5 c[5].x
-#define w6 c[6].x
+const char* const blurPS =
+    GLSL_REGISTERS(PS_w0 + 7)
+    GLSL_CONSTANT(w0, PS_w0 + 0, ".x")
+    GLSL_CONSTANT(w1, PS_w0 + 1, ".x")
+    GLSL_CONSTANT(w2, PS_w0 + 2, ".x")
+    GLSL_CONSTANT(w3, PS_w0 + 3, ".x")
+    GLSL_CONSTANT(w4, PS_w0 + 4, ".x")
+    GLSL_CONSTANT(w5, PS_w0 + 5, ".x")
+    GLSL_CONSTANT(w6, PS_w0 + 6, ".x")
+    R"(
 uniform sampler2D s0;
 #define FilterMapSampler s0
 

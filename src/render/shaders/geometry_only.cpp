@@ -6,7 +6,7 @@
 namespace shader_text {
 
 const char* const writeToZBufferVS =
-    "uniform vec4 c[4];\n"
+    GLSL_REGISTERS(VS_mWVP + 4)
     GLSL_CLIP_POSITION
     R"(
 layout(location = POSITION0) in vec4 inPosition;
@@ -18,7 +18,7 @@ void main() {
 
 // Black with the vertex alpha, textured by set 0.
 const char* const renderAlphaObjectVS =
-    "uniform vec4 c[4];\n"
+    GLSL_REGISTERS(VS_mWVP + 4)
     GLSL_CLIP_POSITION
     R"(
 layout(location = POSITION0) in vec4 inPosition;

@@ -7,7 +7,7 @@ namespace shader_text {
 
 // Set 4 of the mesh vertex, declared as TEXCOORD0 by renderGlowSourceDecl.
 const char* const renderGlowSourceVS =
-    "uniform vec4 c[4];\n"
+    GLSL_REGISTERS(VS_mWVP + 4)
     GLSL_CLIP_POSITION
     R"(
 layout(location = POSITION0) in vec4 inPosition;
@@ -30,9 +30,10 @@ void main() {
 )";
 
 // A clip-space quad: position as given.
-const char* const mulGlowSourceVS = R"(
-uniform vec4 c[1];
-#define glowStrength c[0].x
+const char* const mulGlowSourceVS =
+    GLSL_REGISTERS(VS_glowStrength + 1)
+    GLSL_CONSTANT(glowStrength, VS_glowStrength, ".x")
+    R"(
 layout(location = POSITION0) in vec4 inPosition;
 layout(location = COLOR0) in vec4 inColour;
 layout(location = TEXCOORD0) in vec4 inSet0;

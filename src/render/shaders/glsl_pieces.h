@@ -2,19 +2,35 @@
 #include <cstddef>
 #include <string_view>
 
+#include "render/shader_registers.h"
 #include "render/shader_set.h"
 
 // Pieces of GLSL text shared by several shaders, joined into each shader's
 // text at compile time, so that every shader stays one constant text.
 
-// Vertex shaders: `mWVP` in c0-c3 and `mW` in c4-c6 hold matrix columns, so
-// a row vector times the matrix is one dot product per column. Needs the
-// shader's `uniform vec4 c[N]` declared before it.
-#define GLSL_CLIP_POSITION \
-    "vec4 clipPosition(vec4 p) { return vec4(dot(p, c[0]), dot(p, c[1]), dot(p, c[2]), dot(p, c[3])); }\n"
+#define GLSL_QUOTE(x) #x
+#define GLSL_NUMBER(x) GLSL_QUOTE(x)
+
+// The register file of a shader that reads `count` float registers.
+#define GLSL_REGISTERS(count) "uniform vec4 c[" GLSL_NUMBER(count) "];\n"
+// A constant's name for its register (render/shader_registers.h), with the
+// components it uses ("" for all four).
+#define GLSL_CONSTANT(name, number, components) "#define " #name " c[" GLSL_NUMBER(number) "]" components "\n"
+
+// Vertex shaders: `mWVP` and `mW` hold matrix columns, so a row vector
+// times the matrix is one dot product per column. Need the shader's
+// register file declared before them.
+#define GLSL_CLIP_POSITION                                                                         \
+    "#define mWVP " GLSL_NUMBER(VS_mWVP) "\n"                                                      \
+    "vec4 clipPosition(vec4 p) {\n"                                                                \
+    "    return vec4(dot(p, c[mWVP]), dot(p, c[mWVP + 1]), dot(p, c[mWVP + 2]), dot(p, c[mWVP + 3]));\n" \
+    "}\n"
 #define GLSL_WORLD_TRANSFORMS                                                                      \
-    "vec3 worldPoint(vec4 p) { return vec3(dot(p, c[4]), dot(p, c[5]), dot(p, c[6])); }\n"         \
-    "vec3 worldDirection(vec3 v) { return vec3(dot(v, c[4].xyz), dot(v, c[5].xyz), dot(v, c[6].xyz)); }\n"
+    "#define mW " GLSL_NUMBER(VS_mW) "\n"                                                          \
+    "vec3 worldPoint(vec4 p) { return vec3(dot(p, c[mW]), dot(p, c[mW + 1]), dot(p, c[mW + 2])); }\n" \
+    "vec3 worldDirection(vec3 v) {\n"                                                              \
+    "    return vec3(dot(v, c[mW].xyz), dot(v, c[mW + 1].xyz), dot(v, c[mW + 2].xyz));\n"         \
+    "}\n"
 
 // Pixel shaders: combineDiffuse(D1, D2), the colour of a subset's two
 // diffuse maps for each pixel shader variant (index 0..7, the order of

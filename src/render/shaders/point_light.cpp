@@ -11,15 +11,15 @@ namespace shader_text {
 //   3 x 3 part of `mW` (directions: no translation, not normalised),
 //   vT6 = toward the camera, vT7 = (from the light, -`fLightAttenuation`).
 const char* const pointLightVS =
-    "uniform vec4 c[12];\n"
+    GLSL_REGISTERS(VS_vCameraPosition + 1)
     GLSL_CLIP_POSITION
     GLSL_WORLD_TRANSFORMS
+    GLSL_CONSTANT(fGeometryScale, VS_fGeometryScale, ".x")
+    GLSL_CONSTANT(vLightPosition, VS_vLightPosition, "")
+    GLSL_CONSTANT(vLightDiffuse, VS_vLightDiffuse, "")
+    GLSL_CONSTANT(fLightAttenuation, VS_fLightAttenuation, ".x")
+    GLSL_CONSTANT(vCameraPosition, VS_vCameraPosition, "")
     R"(
-#define fGeometryScale c[7].x
-#define vLightPosition c[8]
-#define vLightDiffuse c[9]
-#define fLightAttenuation c[10].x
-#define vCameraPosition c[11]
 layout(location = POSITION0) in vec4 inPosition;
 layout(location = NORMAL0) in vec4 inNormal;
 layout(location = COLOR0) in vec4 inColour;
@@ -49,9 +49,10 @@ void main() {
 // The normal map holds the tangent-space x and y in red and green (biased by
 // one half; the vertex shader doubled the tangent and binormal) and z in
 // alpha. A pixel exactly at the light (d = 0) divides by zero.
-constexpr char kPointLightPS[] = R"(
-uniform vec4 c[1];
-#define vLightDiffuse c[0]
+constexpr char kPointLightPS[] =
+    GLSL_REGISTERS(PS_vLightDiffuse + 1)
+    GLSL_CONSTANT(vLightDiffuse, PS_vLightDiffuse, "")
+    R"(
 uniform sampler2D s0;
 uniform sampler2D s1;
 uniform sampler2D s2;

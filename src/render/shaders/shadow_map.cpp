@@ -6,12 +6,12 @@
 namespace shader_text {
 
 const char* const writeToShadowMapVS =
-    "uniform vec4 c[9];\n"
+    GLSL_REGISTERS(VS_vLightPosition + 1)
     GLSL_CLIP_POSITION
     GLSL_WORLD_TRANSFORMS
+    GLSL_CONSTANT(fGeometryScale, VS_fGeometryScale, ".x")
+    GLSL_CONSTANT(vLightPosition, VS_vLightPosition, "")
     R"(
-#define fGeometryScale c[7].x
-#define vLightPosition c[8]
 layout(location = POSITION0) in vec4 inPosition;
 
 void main() {
