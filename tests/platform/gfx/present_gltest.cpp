@@ -85,10 +85,18 @@ TEST_P(Present, ShowsTheBackBufferUprightLetterboxed) {
     }
     // The bars, half way across each.
     const int right = c.windowWidth - c.shownX - c.shownWidth, bottom = c.windowHeight - c.shownY - c.shownHeight;
-    if (c.shownX > 0) EXPECT_EQ(window.at(c.shownX / 2, c.windowHeight / 2), 0xFF000000u) << "left bar";
-    if (right > 0) EXPECT_EQ(window.at(c.windowWidth - right / 2, c.windowHeight / 2), 0xFF000000u) << "right bar";
-    if (c.shownY > 0) EXPECT_EQ(window.at(c.windowWidth / 2, c.shownY / 2), 0xFF000000u) << "top bar";
-    if (bottom > 0) EXPECT_EQ(window.at(c.windowWidth / 2, c.windowHeight - bottom / 2), 0xFF000000u) << "bottom bar";
+    if (c.shownX > 0) {
+        EXPECT_EQ(window.at(c.shownX / 2, c.windowHeight / 2), 0xFF000000u) << "left bar";
+    }
+    if (right > 0) {
+        EXPECT_EQ(window.at(c.windowWidth - right / 2, c.windowHeight / 2), 0xFF000000u) << "right bar";
+    }
+    if (c.shownY > 0) {
+        EXPECT_EQ(window.at(c.windowWidth / 2, c.shownY / 2), 0xFF000000u) << "top bar";
+    }
+    if (bottom > 0) {
+        EXPECT_EQ(window.at(c.windowWidth / 2, c.windowHeight - bottom / 2), 0xFF000000u) << "bottom bar";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Gfx, Present,
