@@ -1,5 +1,6 @@
 #include "app/offline_render.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "app/bench_run.h"
@@ -66,23 +67,38 @@ std::string framePath(const std::string& pattern, uint32_t frame) {
     return path;
 }
 
-// A bar of the frames done on standard error, rewritten in place.
-void showProgress(uint32_t done, uint32_t count) {
-    static constexpr char kBar[] = "########################################";
-    constexpr int kBarWidth = sizeof kBar - 1;
-    const int filled = static_cast<int>(static_cast<uint64_t>(done) * kBarWidth / count);
-    std::fprintf(stderr, "\rcapture [%.*s%*s] %3u %%  frame %u of %u", filled, kBar, kBarWidth - filled, "",
-                 static_cast<uint32_t>(static_cast<uint64_t>(done) * 100 / count), done, count);
-    progressLineOpen = done < count;
-    if (!progressLineOpen) std::fputc('\n', stderr);
-}
+// A bar of the frames done on standard error, rewritten in place, with the
+// time left at the rate so far. The wall clock is read for this line alone;
+// nothing that is rendered depends on it.
+class ProgressBar {
+public:
+    explicit ProgressBar(uint32_t count) : count_(count), start_(std::chrono::steady_clock::now()) {}
+
+    void show(uint32_t done) const {
+        static constexpr char kBar[] = "########################################";
+        constexpr int kBarWidth = sizeof kBar - 1;
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        const auto left = static_cast<uint32_t>(elapsed / done * (count_ - done) + 0.5);
+        const int filled = static_cast<int>(static_cast<uint64_t>(done) * kBarWidth / count_);
+        std::fprintf(stderr, "\rcapture [%.*s%*s] %3u %%  %u:%02u left  frame %u of %u", filled, kBar,
+                     kBarWidth - filled, "", static_cast<uint32_t>(static_cast<uint64_t>(done) * 100 / count_),
+                     left / 60, left % 60, done, count_);
+        progressLineOpen = done < count_;
+        if (!progressLineOpen) std::fputc('\n', stderr);
+    }
+
+private:
+    uint32_t count_;
+    std::chrono::steady_clock::time_point start_;
+};
 
 int capturePictures(const std::string& pattern, const FrameRange& range) {
+    const ProgressBar progress(range.count);
     renderRunUp(range.fromMs);
     for (uint32_t n = 0; n < range.count; ++n) {
         renderFrameAt(captureFrameTime(range.fromMs, range.fps, n));
         if (!writeBackBuffer(framePath(pattern, n))) return 1;
-        showProgress(n + 1, range.count);
+        progress.show(n + 1);
     }
     return 0;
 }
@@ -93,6 +109,7 @@ int captureFilm(const std::string& path, const FrameRange& range, Song* song) {
     platform::Mp4Writer film;
     std::string error;
     if (!film.open(path, kScreenWidth, kScreenHeight, range.fps, kMixRate, &error)) return cannotWrite(path, error);
+    const ProgressBar progress(range.count);
     renderRunUp(range.fromMs);
     const bool music = startOfflineMusic(song, range.fromMs);
     std::vector<int16_t> samples;
@@ -105,7 +122,7 @@ int captureFilm(const std::string& path, const FrameRange& range, Song* song) {
         if (!film.addPicture(frame.pixels(), frame.pitch(), &error) ||
             !film.addSamples(samples.data(), static_cast<uint32_t>(samples.size()), &error))
             return cannotWrite(path, error);
-        showProgress(n + 1, range.count);
+        progress.show(n + 1);
     }
     return film.finish(&error) ? 0 : cannotWrite(path, error);
 }
