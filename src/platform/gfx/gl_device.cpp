@@ -42,6 +42,35 @@ bool renderStateFeedsUniforms(D3DRENDERSTATETYPE state) {
            state == D3DRS_TEXTUREFACTOR || state == D3DRS_ZENABLE || state == D3DRS_POINTSIZE;
 }
 
+}  // namespace
+
+uint32_t renderStateGroups(D3DRENDERSTATETYPE state) {
+    switch (state) {
+        case D3DRS_ALPHABLENDENABLE:
+        case D3DRS_SRCBLEND:
+        case D3DRS_DESTBLEND:
+        case D3DRS_BLENDOP: return kBlendStates;
+        case D3DRS_ZENABLE:
+        case D3DRS_ZWRITEENABLE:
+        case D3DRS_ZFUNC: return kDepthStates;
+        case D3DRS_STENCILENABLE:
+        case D3DRS_STENCILFAIL:
+        case D3DRS_STENCILZFAIL:
+        case D3DRS_STENCILPASS:
+        case D3DRS_STENCILFUNC:
+        case D3DRS_STENCILREF:
+        case D3DRS_STENCILMASK:
+        case D3DRS_STENCILWRITEMASK: return kStencilStates;
+        case D3DRS_CULLMODE: return kCullStates;
+        case D3DRS_COLORWRITEENABLE: return kColorMaskStates;
+        case D3DRS_SCISSORTESTENABLE: return kScissorStates;
+        case D3DRS_FILLMODE: return kFillStates;
+        default: return 0;
+    }
+}
+
+namespace {
+
 // Registers start .. start + count - 1 lie in a file of size registers
 // (written so that no sum can wrap around).
 bool registersInFile(UINT start, UINT count, UINT size) { return start <= size && count <= size - start; }
@@ -179,11 +208,16 @@ void Device::forget(const void* object) {
         if (state_.pixelShader == object) state_.pixelShader = nullptr;
     }
     // GL may hand a deleted object's name to the next one.
+    reapplyEverything();
+}
+
+void Device::reapplyEverything() {
     cache_.reset();
     inputDirty_ = true;
     programDirty_ = true;
     samplersDirty_ = 0xFF;
     targetsDirty_ = true;
+    renderStatesDirty_ = kAllRenderStates;
     attributesKnown_ = false;
 }
 
@@ -395,6 +429,7 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     slot = value;
     if (renderStateFeedsUniforms(state)) ++fixedVersion_;
     if (renderStateShapesProgram(state)) programDirty_ = true;
+    renderStatesDirty_ |= renderStateGroups(state);
     return S_OK;
 }
 
@@ -559,6 +594,7 @@ HRESULT Device::SetViewport(const D3DVIEWPORT9* viewport) {
     if (viewport == nullptr || viewport->Width == 0 || viewport->Height == 0) return D3DERR_INVALIDCALL;
     state_.viewport = *viewport;
     ++viewportVersion_;
+    renderStatesDirty_ |= kViewportStates;
     return S_OK;
 }
 
@@ -571,6 +607,7 @@ HRESULT Device::GetViewport(D3DVIEWPORT9* viewport) {
 HRESULT Device::SetScissorRect(const RECT* rect) {
     if (rect == nullptr) return D3DERR_INVALIDCALL;
     state_.scissor = *rect;
+    renderStatesDirty_ |= kScissorStates;
     return S_OK;
 }
 
@@ -604,6 +641,7 @@ void Device::applyState(const DeviceState& s) {
     state_.viewport = s.viewport;
     ++viewportVersion_;
     state_.scissor = s.scissor;
+    renderStatesDirty_ |= kViewportStates | kScissorStates;
     SetTransform(D3DTS_WORLD, &s.world);
     SetTransform(D3DTS_VIEW, &s.view);
     SetTransform(D3DTS_PROJECTION, &s.projection);

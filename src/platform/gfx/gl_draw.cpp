@@ -14,44 +14,59 @@ const VertexLayout* Device::currentLayout() const {
 }
 
 void Device::applyRenderStates() {
+    const uint32_t dirty = renderStatesDirty_;
+    if (dirty == 0) return;
+    renderStatesDirty_ = 0;
     const DWORD* rs = state_.renderStates.data();
-    const bool blend = rs[D3DRS_ALPHABLENDENABLE] != 0;
-    cache_.setBlendEnable(blend);
-    if (blend) {
-        const BlendFactors factors = blendFactors(rs[D3DRS_SRCBLEND], rs[D3DRS_DESTBLEND]);
-        cache_.setBlendFunc(factors.source, factors.destination);
-        cache_.setBlendEquation(blendEquation(rs[D3DRS_BLENDOP]));
+    if (dirty & kBlendStates) {
+        const bool blend = rs[D3DRS_ALPHABLENDENABLE] != 0;
+        cache_.setBlendEnable(blend);
+        if (blend) {
+            const BlendFactors factors = blendFactors(rs[D3DRS_SRCBLEND], rs[D3DRS_DESTBLEND]);
+            cache_.setBlendFunc(factors.source, factors.destination);
+            cache_.setBlendEquation(blendEquation(rs[D3DRS_BLENDOP]));
+        }
     }
-    const bool depth = rs[D3DRS_ZENABLE] != D3DZB_FALSE && depthStencil_ != nullptr;
-    cache_.setDepthTest(depth);
-    if (depth) {
-        cache_.setDepthMask(rs[D3DRS_ZWRITEENABLE] != 0);
-        cache_.setDepthFunc(comparison(rs[D3DRS_ZFUNC]));
+    if (dirty & kDepthStates) {
+        const bool depth = rs[D3DRS_ZENABLE] != D3DZB_FALSE && depthStencil_ != nullptr;
+        cache_.setDepthTest(depth);
+        if (depth) {
+            cache_.setDepthMask(rs[D3DRS_ZWRITEENABLE] != 0);
+            cache_.setDepthFunc(comparison(rs[D3DRS_ZFUNC]));
+        }
     }
-    const GLenum culled = culledFace(rs[D3DRS_CULLMODE]);
-    cache_.setCullEnable(culled != 0);
-    if (culled != 0) cache_.setCullFace(culled);
-    const bool stencil = rs[D3DRS_STENCILENABLE] != 0 && depthStencil_ != nullptr;
-    cache_.setStencilTest(stencil);
-    if (stencil) {
-        cache_.setStencilFunc(comparison(rs[D3DRS_STENCILFUNC]), static_cast<GLint>(rs[D3DRS_STENCILREF]),
-                              rs[D3DRS_STENCILMASK]);
-        cache_.setStencilOp(stencilOperation(rs[D3DRS_STENCILFAIL]), stencilOperation(rs[D3DRS_STENCILZFAIL]),
-                            stencilOperation(rs[D3DRS_STENCILPASS]));
-        cache_.setStencilWriteMask(rs[D3DRS_STENCILWRITEMASK]);
+    if (dirty & kCullStates) {
+        const GLenum culled = culledFace(rs[D3DRS_CULLMODE]);
+        cache_.setCullEnable(culled != 0);
+        if (culled != 0) cache_.setCullFace(culled);
     }
-    cache_.setColorMask(rs[D3DRS_COLORWRITEENABLE] & 0xF);
-    const bool scissor = rs[D3DRS_SCISSORTESTENABLE] != 0;
-    cache_.setScissorTest(scissor);
-    if (scissor) {
-        const RECT& r = state_.scissor;
-        cache_.setScissorBox(r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
+    if (dirty & kStencilStates) {
+        const bool stencil = rs[D3DRS_STENCILENABLE] != 0 && depthStencil_ != nullptr;
+        cache_.setStencilTest(stencil);
+        if (stencil) {
+            cache_.setStencilFunc(comparison(rs[D3DRS_STENCILFUNC]), static_cast<GLint>(rs[D3DRS_STENCILREF]),
+                                  rs[D3DRS_STENCILMASK]);
+            cache_.setStencilOp(stencilOperation(rs[D3DRS_STENCILFAIL]), stencilOperation(rs[D3DRS_STENCILZFAIL]),
+                                stencilOperation(rs[D3DRS_STENCILPASS]));
+            cache_.setStencilWriteMask(rs[D3DRS_STENCILWRITEMASK]);
+        }
     }
-    cache_.setPolygonMode(polygonMode(rs[D3DRS_FILLMODE]));
-    const D3DVIEWPORT9& v = state_.viewport;
-    cache_.setViewport(static_cast<GLint>(v.X), static_cast<GLint>(v.Y), static_cast<GLsizei>(v.Width),
-                       static_cast<GLsizei>(v.Height));
-    cache_.setDepthRange(v.MinZ, v.MaxZ);
+    if (dirty & kColorMaskStates) cache_.setColorMask(rs[D3DRS_COLORWRITEENABLE] & 0xF);
+    if (dirty & kScissorStates) {
+        const bool scissor = rs[D3DRS_SCISSORTESTENABLE] != 0;
+        cache_.setScissorTest(scissor);
+        if (scissor) {
+            const RECT& r = state_.scissor;
+            cache_.setScissorBox(r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
+        }
+    }
+    if (dirty & kFillStates) cache_.setPolygonMode(polygonMode(rs[D3DRS_FILLMODE]));
+    if (dirty & kViewportStates) {
+        const D3DVIEWPORT9& v = state_.viewport;
+        cache_.setViewport(static_cast<GLint>(v.X), static_cast<GLint>(v.Y), static_cast<GLsizei>(v.Width),
+                           static_cast<GLsizei>(v.Height));
+        cache_.setDepthRange(v.MinZ, v.MaxZ);
+    }
 }
 
 ShaderStage* Device::fixedVertexStage(const VertexLayout& layout) {

@@ -56,6 +56,7 @@ void Device::resetTargetRectangles() {
     state_.viewport = D3DVIEWPORT9{0, 0, width, height, 0.0f, 1.0f};
     state_.scissor = RECT{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
     ++viewportVersion_;
+    renderStatesDirty_ |= kViewportStates | kScissorStates;
 }
 
 HRESULT Device::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
@@ -75,6 +76,7 @@ HRESULT Device::SetDepthStencilSurface(IDirect3DSurface9* surface) {
     if (depthStencil_ != nullptr) depthStencil_->Release();
     depthStencil_ = static_cast<Surface*>(surface);
     targetsDirty_ = true;
+    renderStatesDirty_ |= kDepthStates | kStencilStates;  // both tests need a depth buffer
     return S_OK;
 }
 
@@ -116,6 +118,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
                              wholeSurface(*renderTarget_));
     if (state_.renderStates[D3DRS_SCISSORTESTENABLE] != 0) area = intersection(area, state_.scissor);
     // A clear writes every channel whatever the write masks say.
+    renderStatesDirty_ |= kScissorStates | kColorMaskStates | kDepthStates | kStencilStates;
     cache_.setScissorTest(true);
     cache_.setColorMask(0xF);
     cache_.setDepthMask(true);
@@ -148,6 +151,7 @@ HRESULT Device::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, I
     if (!inside(a, from) || !inside(b, to)) return D3DERR_INVALIDCALL;
     attachScratch(GL_READ_FRAMEBUFFER, from);
     attachScratch(GL_DRAW_FRAMEBUFFER, to);
+    renderStatesDirty_ |= kScissorStates;
     cache_.setScissorTest(false);  // blits obey the scissor test; StretchRect does not
     glBlitFramebuffer(a.left, a.top, a.right, a.bottom, b.left, b.top, b.right, b.bottom, GL_COLOR_BUFFER_BIT,
                       filter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
@@ -160,6 +164,7 @@ HRESULT Device::Present(const RECT*, const RECT*, WindowHandle, const void*) {
     cache_.bindDrawFramebuffer(0);
     int windowWidth = 0, windowHeight = 0;
     SDL_GL_GetDrawableSize(window_, &windowWidth, &windowHeight);
+    renderStatesDirty_ |= kScissorStates | kColorMaskStates;
     cache_.setScissorTest(false);
     cache_.setColorMask(0xF);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
