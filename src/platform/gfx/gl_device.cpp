@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform::gfx {
@@ -75,6 +76,13 @@ namespace {
 // (written so that no sum can wrap around).
 bool registersInFile(UINT start, UINT count, UINT size) { return start <= size && count <= size - start; }
 
+// OSTREL_NO_STATE_CACHE=1: every state is set at every draw, to rule the
+// state cache out when a picture is wrong.
+bool stateCacheSwitchedOff() {
+    const char* value = std::getenv("OSTREL_NO_STATE_CACHE");
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
 TextureKind kindOf(IDirect3DBaseTexture9* texture) {
     if (texture == nullptr) return kNoTexture;
     return texture->GetType() == D3DRTYPE_CUBETEXTURE ? kTextureCube : kTexture2D;
@@ -109,6 +117,7 @@ private:
 
 Device::Device(SDL_Window* window, void* glContext, const D3DPRESENT_PARAMETERS& parameters, const D3DCAPS9& caps)
     : window_(window), glContext_(glContext), parameters_(parameters), caps_(caps) {
+    cache_.bypass = stateCacheSwitchedOff();
     glGenVertexArrays(1, &vertexArray_);
     glBindVertexArray(vertexArray_);
     glGenFramebuffers(1, &targetFramebuffer_);
@@ -219,6 +228,10 @@ void Device::reapplyEverything() {
     targetsDirty_ = true;
     renderStatesDirty_ = kAllRenderStates;
     attributesKnown_ = false;
+    ++vertexRegistersVersion_;
+    ++pixelRegistersVersion_;
+    ++viewportVersion_;
+    ++fixedVersion_;
 }
 
 // D3D9 gives a shader that samples an empty stage (0, 0, 0, 1). GL would
@@ -646,6 +659,11 @@ void Device::applyState(const DeviceState& s) {
     SetTransform(D3DTS_VIEW, &s.view);
     SetTransform(D3DTS_PROJECTION, &s.projection);
     state_.material = s.material;
+}
+
+GlCallCounts stateCacheCounts(IDirect3DDevice9* device) {
+    auto* ours = dynamic_cast<Device*>(device);
+    return ours != nullptr ? ours->cache().counts : GlCallCounts{};
 }
 
 }  // namespace platform::gfx

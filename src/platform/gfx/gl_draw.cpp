@@ -287,6 +287,7 @@ void Device::applyVertexInput(const DeviceState::Stream* streams, GLuint upBuffe
 }
 
 bool Device::prepareDraw() {
+    if (cache_.bypass) reapplyEverything();
     if (!applyProgram()) return false;
     applyTargets();
     applyRenderStates();
