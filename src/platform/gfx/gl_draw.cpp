@@ -5,8 +5,14 @@
 
 #include "platform/gfx/gl_device.h"
 #include "platform/gfx/gl_translation.h"
+#include "platform/gfx/invalid_call.h"
 
 namespace platform::gfx {
+
+namespace {
+// What a draw fails with when prepareDraw finds nothing it can draw with.
+constexpr const char* kNoProgram = "Draw*Primitive*: no vertex declaration or FVF set, or shaders that do not link";
+}  // namespace
 
 const VertexLayout* Device::currentLayout() const {
     if (state_.declaration == nullptr) return nullptr;
@@ -317,8 +323,10 @@ GLuint Device::streamUpload(GLenum binding, GLuint buffer, const void* data, siz
 
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
     const GLsizei count = vertexCount(type, primitiveCount);
-    if (count == 0) return primitiveCount == 0 ? S_OK : D3DERR_INVALIDCALL;
-    if (!prepareDraw()) return D3DERR_INVALIDCALL;
+    if (count == 0) {
+        return primitiveCount == 0 ? S_OK : invalidCall("DrawPrimitive: a primitive type not offered");
+    }
+    if (!prepareDraw()) return invalidCall(kNoProgram);
     if (inputDirty_) {
         applyVertexInput(state_.streams.data(), 0, 0, 0);
         inputDirty_ = false;
@@ -330,8 +338,11 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT, UINT, UINT startIndex,
                                      UINT primitiveCount) {
     const GLsizei count = vertexCount(type, primitiveCount);
-    if (count == 0) return primitiveCount == 0 ? S_OK : D3DERR_INVALIDCALL;
-    if (state_.indices == nullptr || !prepareDraw()) return D3DERR_INVALIDCALL;
+    if (count == 0) {
+        return primitiveCount == 0 ? S_OK : invalidCall("DrawIndexedPrimitive: a primitive type not offered");
+    }
+    if (state_.indices == nullptr) return invalidCall("DrawIndexedPrimitive: no index buffer set");
+    if (!prepareDraw()) return invalidCall(kNoProgram);
     if (inputDirty_) {
         applyVertexInput(state_.streams.data(), 0, 0, 0);
         inputDirty_ = false;
@@ -348,8 +359,11 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
 // The user-pointer draws leave stream 0 (and the indices) unset, as D3D9 does.
 HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData, UINT stride) {
     const GLsizei count = vertexCount(type, primitiveCount);
-    if (count == 0) return primitiveCount == 0 ? S_OK : D3DERR_INVALIDCALL;
-    if (vertexData == nullptr || stride == 0 || !prepareDraw()) return D3DERR_INVALIDCALL;
+    if (count == 0) {
+        return primitiveCount == 0 ? S_OK : invalidCall("DrawPrimitiveUP: a primitive type not offered");
+    }
+    if (vertexData == nullptr || stride == 0) return invalidCall("DrawPrimitiveUP: no vertices or a stride of 0");
+    if (!prepareDraw()) return invalidCall(kNoProgram);
     streamUpload(GL_ARRAY_BUFFER, upVertexBuffer_, vertexData, static_cast<size_t>(count) * stride);
     applyVertexInput(nullptr, upVertexBuffer_, 0, stride);
     state_.streams[0] = DeviceState::Stream{};
@@ -362,11 +376,15 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
                                        UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat,
                                        const void* vertexData, UINT stride) {
     const GLsizei count = vertexCount(type, primitiveCount);
-    if (count == 0) return primitiveCount == 0 ? S_OK : D3DERR_INVALIDCALL;
-    if (indexData == nullptr || vertexData == nullptr || stride == 0 ||
-        (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32) || !prepareDraw()) {
-        return D3DERR_INVALIDCALL;
+    if (count == 0) {
+        return primitiveCount == 0 ? S_OK : invalidCall("DrawIndexedPrimitiveUP: a primitive type not offered");
     }
+    if (indexData == nullptr || vertexData == nullptr || stride == 0 ||
+        (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32)) {
+        return invalidCall("DrawIndexedPrimitiveUP: no indices or vertices, a stride of 0, or an index format "
+                           "other than INDEX16 and INDEX32");
+    }
+    if (!prepareDraw()) return invalidCall(kNoProgram);
     const size_t indexSize = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
     streamUpload(GL_ARRAY_BUFFER, upVertexBuffer_, vertexData,
                  static_cast<size_t>(minVertexIndex + numVertices) * stride);
