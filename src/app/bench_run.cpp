@@ -6,7 +6,9 @@
 
 #include "app/frame_loop.h"
 #include "app/offline_music.h"
+#include "platform/gfx/d3d9.h"
 #include "platform/gpu_wait.h"
+#include "render/device.h"
 #include "render/frame_stages.h"
 #include "render/layer_table.h"
 #include "scene/scene.h"
@@ -46,6 +48,8 @@ struct BenchSummary {
     uint32_t framesWithAllocations = 0;       // in kNoAllocationStages
     uint32_t allocatingFrames[kListedFrames];  // the first of them
     std::map<int, GroupSummary> groups;       // by the scene on top; -1: none
+    uint64_t glCallsMade = 0, glCallsSkipped = 0;  // by the device's state cache
+    uint64_t maxGlCallsMade = 0;                   // in one frame
 };
 
 void add(StageSummary& summary, uint64_t nanoseconds, uint64_t allocations) {
@@ -98,6 +102,14 @@ void addFrame(BenchSummary& summary, const FrameStageTotals& frame, int group) {
     g.maxNanoseconds = std::max(g.maxNanoseconds, nanoseconds);
 }
 
+void addGlCalls(BenchSummary& summary, const platform::gfx::GlCallCounts& before,
+                const platform::gfx::GlCallCounts& after) {
+    const uint64_t made = after.made - before.made;
+    summary.glCallsMade += made;
+    summary.glCallsSkipped += after.skipped - before.skipped;
+    summary.maxGlCallsMade = std::max(summary.maxGlCallsMade, made);
+}
+
 void printStageRow(const char* name, const StageSummary& s, uint32_t frames, uint64_t wholeNs) {
     std::printf("%-20s %9.3f %9.3f %7.1f %% %12llu %12.2f %10llu\n", name, s.nanoseconds / kNsPerMs / frames,
                 s.maxNanoseconds / kNsPerMs, wholeNs != 0 ? 100.0 * s.nanoseconds / wholeNs : 0.0,
@@ -128,6 +140,14 @@ void printSummary(const BenchSummary& summary, const FrameRange& range) {
                     ms > 0 ? 1000.0 / ms : 0.0);
     }
 
+    const uint64_t glCalls = summary.glCallsMade + summary.glCallsSkipped;
+    std::printf("\nGL state calls per frame: %.1f made (at most %llu), %.1f skipped by the state cache "
+                "(%.1f %% of %.1f)\n",
+                static_cast<double>(summary.glCallsMade) / frames,
+                static_cast<unsigned long long>(summary.maxGlCallsMade),
+                static_cast<double>(summary.glCallsSkipped) / frames,
+                glCalls != 0 ? 100.0 * summary.glCallsSkipped / glCalls : 0.0, static_cast<double>(glCalls) / frames);
+
     const double engineShare = wholeNs != 0 ? 100.0 * summary.engine.nanoseconds / wholeNs : 0.0;
     const uint64_t submissionNs = summary.stages[static_cast<int>(FrameStage::kSubmission)].nanoseconds;
     const double withSubmission =
@@ -157,6 +177,7 @@ int runBench(const FrameRange& range, Song* song) {
     BenchSummary summary;
     for (uint32_t n = 0; n < range.count; ++n) {
         FrameStageTotals frame{};
+        const platform::gfx::GlCallCounts glCallsBefore = platform::gfx::stateCacheCounts(device);
         frameStageTotals = &frame;
         {
             FrameStageScope stage(FrameStage::kSubmission);
@@ -173,6 +194,7 @@ int runBench(const FrameRange& range, Song* song) {
         }
         frameStageTotals = nullptr;
         addFrame(summary, frame, sceneOnTop());
+        addGlCalls(summary, glCallsBefore, platform::gfx::stateCacheCounts(device));
     }
     printSummary(summary, range);
     return 0;

@@ -17,10 +17,10 @@ class Bench : public testing::Test {
 protected:
     ~Bench() override { std::remove(archivePath.c_str()); }
 
-    ProcessResult run(std::vector<std::string> args) {
+    ProcessResult run(std::vector<std::string> args, const std::vector<std::string>& environment = {}) {
         EXPECT_TRUE(writeFile(archivePath, writeArchive(sampleArchive(true))));
         args.insert(args.begin(), {OSTREL_PROGRAM, "--archive", archivePath, "--bench"});
-        return runProcess(args);
+        return runProcess(args, environment);
     }
 
     const std::string archivePath = testing::TempDir() + "ostrel-bench-" +
@@ -37,6 +37,22 @@ int framesOnTop(const std::string& out, const std::string& name) {
     int frames = -1;
     std::sscanf(out.c_str() + at + 1 + name.size(), "%d", &frames);
     return frames;
+}
+
+struct GlCalls {
+    double made = -1, skipped = -1;
+};
+
+// The per-frame averages of the "GL state calls" line; -1 when it is missing.
+GlCalls glCallsPerFrame(const std::string& out) {
+    GlCalls calls;
+    const std::string line = "\nGL state calls per frame: ";
+    const size_t at = out.find(line);
+    if (at == std::string::npos) return calls;
+    unsigned long long most = 0;
+    std::sscanf(out.c_str() + at + line.size(), "%lf made (at most %llu), %lf skipped", &calls.made, &most,
+                &calls.skipped);
+    return calls;
 }
 
 TEST_F(Bench, PrintsEveryStageAndTheSceneOnTop) {
@@ -61,6 +77,24 @@ TEST_F(Bench, GroupsFramesByTheSceneOnTop) {
     EXPECT_TRUE(has(r.out, "5950 .. 6250 ms at 10 fps, 3 frames")) << r.out;
     EXPECT_EQ(framesOnTop(r.out, "scene 1"), 1) << r.out;
     EXPECT_EQ(framesOnTop(r.out, "scene 0"), 2) << r.out;
+}
+
+// The state cache leaves out calls that would set what GL holds; with it
+// switched off every state is set at every draw, so nothing is skipped and
+// more calls reach GL.
+TEST_F(Bench, CountsTheCallsTheStateCacheMakesAndSkips) {
+    const std::vector<std::string> args = {"--fps", "20", "--from", "50", "--to", "200"};
+    const ProcessResult cached = run(args);
+    ASSERT_EQ(cached.exitCode, 0) << cached.err;
+    const GlCalls withCache = glCallsPerFrame(cached.out);
+    EXPECT_GT(withCache.made, 0) << cached.out;
+    EXPECT_GT(withCache.skipped, 0) << cached.out;
+
+    const ProcessResult uncached = run(args, {"OSTREL_NO_STATE_CACHE=1"});
+    ASSERT_EQ(uncached.exitCode, 0) << uncached.err;
+    const GlCalls withoutCache = glCallsPerFrame(uncached.out);
+    EXPECT_EQ(withoutCache.skipped, 0) << uncached.out;
+    EXPECT_GT(withoutCache.made, withCache.made) << uncached.out;
 }
 
 }  // namespace

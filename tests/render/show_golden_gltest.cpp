@@ -148,14 +148,13 @@ protected:
     static inline bool ready = false;
 };
 
-TEST_P(ShowGolden, MatchesTheCommittedPicture) {
-    const Moment& moment = GetParam();
-    const Picture actual = shrink(render(moment));
+bool updatingGolden() {
+    const char* update = std::getenv("OSTREL_UPDATE_GOLDEN");
+    return update != nullptr && *update == '1';
+}
+
+void expectGoldenPicture(const Moment& moment, const Picture& actual) {
     const std::string golden = goldenPath(moment.name);
-    if (const char* update = std::getenv("OSTREL_UPDATE_GOLDEN"); update != nullptr && *update == '1') {
-        ASSERT_TRUE(writePng(golden, actual)) << golden;
-        GTEST_SKIP() << "wrote " << golden;
-    }
     const testing::AssertionResult result = matches(actual, readPng(golden));
     if (!result) {
         const std::string seen = testing::TempDir() + "show-" + moment.name + "-actual.png";
@@ -165,7 +164,48 @@ TEST_P(ShowGolden, MatchesTheCommittedPicture) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Show, ShowGolden, testing::ValuesIn(kMoments),
-                         [](const testing::TestParamInfo<Moment>& info) { return std::string(info.param.name); });
+std::string momentName(const testing::TestParamInfo<Moment>& info) { return info.param.name; }
+
+TEST_P(ShowGolden, MatchesTheCommittedPicture) {
+    const Moment& moment = GetParam();
+    const Picture actual = shrink(render(moment));
+    if (updatingGolden()) {
+        const std::string golden = goldenPath(moment.name);
+        ASSERT_TRUE(writePng(golden, actual)) << golden;
+        GTEST_SKIP() << "wrote " << golden;
+    }
+    expectGoldenPicture(moment, actual);
+}
+
+INSTANTIATE_TEST_SUITE_P(Show, ShowGolden, testing::ValuesIn(kMoments), momentName);
+
+// The same pictures with the device's state cache switched off, every state
+// set at every draw: a cache that leaves GL out of step with the device
+// state draws differently with and without it. Only the moments without
+// run-up frames, which keep this second pass short.
+class ShowWithoutStateCache : public ShowGolden {
+protected:
+    static void SetUpTestSuite() {
+        setenv("OSTREL_NO_STATE_CACHE", "1", 1);
+        ShowGolden::SetUpTestSuite();
+        unsetenv("OSTREL_NO_STATE_CACHE");
+    }
+};
+
+std::vector<Moment> momentsWithoutRunUp() {
+    std::vector<Moment> moments;
+    for (const Moment& moment : kMoments) {
+        if (moment.runUpFrames == 0) moments.push_back(moment);
+    }
+    return moments;
+}
+
+TEST_P(ShowWithoutStateCache, MatchesTheCommittedPicture) {
+    if (updatingGolden()) GTEST_SKIP() << "the Show suite writes the pictures";
+    const Moment& moment = GetParam();
+    expectGoldenPicture(moment, shrink(render(moment)));
+}
+
+INSTANTIATE_TEST_SUITE_P(ShowNoStateCache, ShowWithoutStateCache, testing::ValuesIn(momentsWithoutRunUp()), momentName);
 
 }  // namespace

@@ -222,6 +222,17 @@ namespace gfx {
 using FailureHook = std::function<bool(const char* operation)>;
 void setFailureHook(FailureHook hook);
 
+// The calls of a device's GL state cache so far: made reached GL, skipped
+// were left out because GL already held the value. With
+// OSTREL_NO_STATE_CACHE=1 in the environment when the device is created,
+// every state is set at every draw and nothing is skipped.
+struct GlCallCounts {
+    uint64_t made = 0;
+    uint64_t skipped = 0;
+};
+// Zero for a device that this layer did not make.
+GlCallCounts stateCacheCounts(IDirect3DDevice9* device);
+
 }  // namespace gfx
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 
 #include "platform/display.h"
 #include "platform/gfx/gl_device.h"
+#include "platform/gfx/invalid_call.h"
 
 namespace platform {
 
@@ -70,19 +71,23 @@ public:
     }
 
     HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) override {
-        if (caps == nullptr || !isAdapter(adapter, type)) return D3DERR_INVALIDCALL;
+        if (caps == nullptr || !isAdapter(adapter, type)) {
+            return invalidCall("GetDeviceCaps: no caps to fill, or not the default HAL adapter");
+        }
         *caps = caps_;
         return S_OK;
     }
 
     HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, WindowHandle focusWindow, DWORD,
                          D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device) override {
-        if (device == nullptr || parameters == nullptr) return D3DERR_INVALIDCALL;
+        if (device == nullptr || parameters == nullptr) {
+            return invalidCall("CreateDevice: no device pointer or no presentation parameters");
+        }
         *device = nullptr;
         if (injectedFailure("CreateDevice") || !isAdapter(adapter, type)) return D3DERR_NOTAVAILABLE;
         WindowHandle window = parameters->hDeviceWindow != nullptr ? parameters->hDeviceWindow : focusWindow;
         auto* sdlWindow = static_cast<SDL_Window*>(nativeWindow(window));
-        if (sdlWindow == nullptr) return D3DERR_INVALIDCALL;
+        if (sdlWindow == nullptr) return invalidCall("CreateDevice: the window is not one of this program's windows");
         D3DPRESENT_PARAMETERS p = *parameters;
         if (p.BackBufferFormat == D3DFMT_UNKNOWN) p.BackBufferFormat = D3DFMT_X8R8G8B8;
         if (p.BackBufferWidth == 0 || p.BackBufferHeight == 0) {
@@ -93,7 +98,7 @@ public:
         }
         if (!isDisplayFormat(p.BackBufferFormat) || p.MultiSampleType != D3DMULTISAMPLE_NONE ||
             (p.EnableAutoDepthStencil && !isDepthFormat(p.AutoDepthStencilFormat))) {
-            return D3DERR_INVALIDCALL;
+            return invalidCall("CreateDevice: back buffer format, multisampling or depth format not offered");
         }
         requestContext();
         SDL_GLContext context = SDL_GL_CreateContext(sdlWindow);

@@ -1,8 +1,10 @@
 #include "platform/gfx/gl_device.h"
+#include "platform/gfx/invalid_call.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform::gfx {
@@ -42,9 +44,45 @@ bool renderStateFeedsUniforms(D3DRENDERSTATETYPE state) {
            state == D3DRS_TEXTUREFACTOR || state == D3DRS_ZENABLE || state == D3DRS_POINTSIZE;
 }
 
+}  // namespace
+
+uint32_t renderStateGroups(D3DRENDERSTATETYPE state) {
+    switch (state) {
+        case D3DRS_ALPHABLENDENABLE:
+        case D3DRS_SRCBLEND:
+        case D3DRS_DESTBLEND:
+        case D3DRS_BLENDOP: return kBlendStates;
+        case D3DRS_ZENABLE:
+        case D3DRS_ZWRITEENABLE:
+        case D3DRS_ZFUNC: return kDepthStates;
+        case D3DRS_STENCILENABLE:
+        case D3DRS_STENCILFAIL:
+        case D3DRS_STENCILZFAIL:
+        case D3DRS_STENCILPASS:
+        case D3DRS_STENCILFUNC:
+        case D3DRS_STENCILREF:
+        case D3DRS_STENCILMASK:
+        case D3DRS_STENCILWRITEMASK: return kStencilStates;
+        case D3DRS_CULLMODE: return kCullStates;
+        case D3DRS_COLORWRITEENABLE: return kColorMaskStates;
+        case D3DRS_SCISSORTESTENABLE: return kScissorStates;
+        case D3DRS_FILLMODE: return kFillStates;
+        default: return 0;
+    }
+}
+
+namespace {
+
 // Registers start .. start + count - 1 lie in a file of size registers
 // (written so that no sum can wrap around).
 bool registersInFile(UINT start, UINT count, UINT size) { return start <= size && count <= size - start; }
+
+// OSTREL_NO_STATE_CACHE=1: every state is set at every draw, to rule the
+// state cache out when a picture is wrong.
+bool stateCacheSwitchedOff() {
+    const char* value = std::getenv("OSTREL_NO_STATE_CACHE");
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}
 
 TextureKind kindOf(IDirect3DBaseTexture9* texture) {
     if (texture == nullptr) return kNoTexture;
@@ -80,6 +118,7 @@ private:
 
 Device::Device(SDL_Window* window, void* glContext, const D3DPRESENT_PARAMETERS& parameters, const D3DCAPS9& caps)
     : window_(window), glContext_(glContext), parameters_(parameters), caps_(caps) {
+    cache_.bypass = stateCacheSwitchedOff();
     glGenVertexArrays(1, &vertexArray_);
     glBindVertexArray(vertexArray_);
     glGenFramebuffers(1, &targetFramebuffer_);
@@ -179,12 +218,21 @@ void Device::forget(const void* object) {
         if (state_.pixelShader == object) state_.pixelShader = nullptr;
     }
     // GL may hand a deleted object's name to the next one.
+    reapplyEverything();
+}
+
+void Device::reapplyEverything() {
     cache_.reset();
     inputDirty_ = true;
     programDirty_ = true;
     samplersDirty_ = 0xFF;
     targetsDirty_ = true;
+    renderStatesDirty_ = kAllRenderStates;
     attributesKnown_ = false;
+    ++vertexRegistersVersion_;
+    ++pixelRegistersVersion_;
+    ++viewportVersion_;
+    ++fixedVersion_;
 }
 
 // D3D9 gives a shader that samples an empty stage (0, 0, 0, 1). GL would
@@ -252,7 +300,7 @@ void Device::setDefaultState() {
 }
 
 HRESULT Device::GetDeviceCaps(D3DCAPS9* caps) {
-    if (caps == nullptr) return D3DERR_INVALIDCALL;
+    if (caps == nullptr) return invalidCall("GetDeviceCaps: no caps to fill");
     *caps = caps_;
     return S_OK;
 }
@@ -261,14 +309,14 @@ HRESULT Device::GetDeviceCaps(D3DCAPS9* caps) {
 
 HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                               IDirect3DTexture9** texture, void*) {
-    if (texture == nullptr) return D3DERR_INVALIDCALL;
+    if (texture == nullptr) return invalidCall("CreateTexture: no texture pointer");
     *texture = nullptr;
     if (injectedFailure("CreateTexture")) return D3DERR_OUTOFVIDEOMEMORY;
     const FormatInfo info = formatInfo(format);
     if (info.internalFormat == 0 || info.depthStencil || width == 0 || height == 0 ||
         width > caps_.MaxTextureWidth || height > caps_.MaxTextureHeight ||
         ((usage & D3DUSAGE_RENDERTARGET) != 0 && pool != D3DPOOL_DEFAULT)) {
-        return D3DERR_INVALIDCALL;
+        return invalidCall("CreateTexture: format, size or pool not offered (render targets live in D3DPOOL_DEFAULT)");
     }
     Texture* created = new Texture(this, width, height, levels, usage, format, pool);
     if (!created->valid()) {
@@ -281,13 +329,14 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
 
 HRESULT Device::CreateCubeTexture(UINT edgeLength, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                   IDirect3DCubeTexture9** texture, void*) {
-    if (texture == nullptr) return D3DERR_INVALIDCALL;
+    if (texture == nullptr) return invalidCall("CreateCubeTexture: no texture pointer");
     *texture = nullptr;
     if (injectedFailure("CreateCubeTexture")) return D3DERR_OUTOFVIDEOMEMORY;
     const FormatInfo info = formatInfo(format);
     if (info.internalFormat == 0 || info.depthStencil || edgeLength == 0 || edgeLength > caps_.MaxTextureWidth ||
         ((usage & D3DUSAGE_RENDERTARGET) != 0 && pool != D3DPOOL_DEFAULT)) {
-        return D3DERR_INVALIDCALL;
+        return invalidCall("CreateCubeTexture: format, size or pool not offered (render targets live in "
+                           "D3DPOOL_DEFAULT)");
     }
     CubeTexture* created = new CubeTexture(this, edgeLength, levels, usage, format, pool);
     if (!created->valid()) {
@@ -300,13 +349,13 @@ HRESULT Device::CreateCubeTexture(UINT edgeLength, UINT levels, DWORD usage, D3D
 
 HRESULT Device::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
                                           DWORD, BOOL, IDirect3DSurface9** surface, void*) {
-    if (surface == nullptr) return D3DERR_INVALIDCALL;
+    if (surface == nullptr) return invalidCall("CreateDepthStencilSurface: no surface pointer");
     *surface = nullptr;
     if (injectedFailure("CreateDepthStencilSurface")) return D3DERR_OUTOFVIDEOMEMORY;
     const FormatInfo info = formatInfo(format);
     if (!info.depthStencil || multiSample != D3DMULTISAMPLE_NONE || width == 0 || height == 0 ||
         width > caps_.MaxTextureWidth || height > caps_.MaxTextureHeight) {
-        return D3DERR_INVALIDCALL;
+        return invalidCall("CreateDepthStencilSurface: not a depth format, multisampled, or a size not offered");
     }
     *surface = newDepthSurface(width, height, format);
     return S_OK;
@@ -324,36 +373,44 @@ Surface* Device::newDepthSurface(UINT width, UINT height, D3DFORMAT format) {
 
 HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
                                    void*) {
-    if (buffer == nullptr) return D3DERR_INVALIDCALL;
+    if (buffer == nullptr) return invalidCall("CreateVertexBuffer: no buffer pointer");
     *buffer = nullptr;
     if (injectedFailure("CreateVertexBuffer")) return D3DERR_OUTOFVIDEOMEMORY;
-    if (length == 0) return D3DERR_INVALIDCALL;
+    if (length == 0) return invalidCall("CreateVertexBuffer: length 0");
     *buffer = new VertexBuffer(this, length, usage, pool);
     return S_OK;
 }
 
 HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                   IDirect3DIndexBuffer9** buffer, void*) {
-    if (buffer == nullptr) return D3DERR_INVALIDCALL;
+    if (buffer == nullptr) return invalidCall("CreateIndexBuffer: no buffer pointer");
     *buffer = nullptr;
     if (injectedFailure("CreateIndexBuffer")) return D3DERR_OUTOFVIDEOMEMORY;
-    if (length == 0 || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32)) return D3DERR_INVALIDCALL;
+    if (length == 0 || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32)) {
+        return invalidCall("CreateIndexBuffer: length 0, or a format other than INDEX16 and INDEX32");
+    }
     *buffer = new IndexBuffer(this, length, usage, format, pool);
     return S_OK;
 }
 
 HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** out) {
-    if (out == nullptr || elements == nullptr) return D3DERR_INVALIDCALL;
+    if (out == nullptr || elements == nullptr) {
+        return invalidCall("CreateVertexDeclaration: no declaration pointer or no elements");
+    }
     *out = nullptr;
     if (injectedFailure("CreateVertexDeclaration")) return E_FAIL;
     VertexLayout layout;
-    if (!layoutFromDeclaration(elements, &layout)) return D3DERR_INVALIDCALL;
+    if (!layoutFromDeclaration(elements, &layout)) {
+        return invalidCall("CreateVertexDeclaration: an element this layer cannot feed");
+    }
     *out = new VertexDeclaration(this, layout);
     return S_OK;
 }
 
 HRESULT Device::CreateVertexShader(const char* source, IDirect3DVertexShader9** shader) {
-    if (shader == nullptr || source == nullptr) return D3DERR_INVALIDCALL;
+    if (shader == nullptr || source == nullptr) {
+        return invalidCall("CreateVertexShader: no shader pointer or no source");
+    }
     *shader = nullptr;
     if (injectedFailure("CreateVertexShader")) return E_FAIL;
     VertexShader* created = new VertexShader(this, vertexProgramText(source));
@@ -366,7 +423,7 @@ HRESULT Device::CreateVertexShader(const char* source, IDirect3DVertexShader9** 
 }
 
 HRESULT Device::CreatePixelShader(const char* source, IDirect3DPixelShader9** shader) {
-    if (shader == nullptr || source == nullptr) return D3DERR_INVALIDCALL;
+    if (shader == nullptr || source == nullptr) return invalidCall("CreatePixelShader: no shader pointer or no source");
     *shader = nullptr;
     if (injectedFailure("CreatePixelShader")) return E_FAIL;
     PixelShader* created = new PixelShader(this, source);
@@ -379,9 +436,11 @@ HRESULT Device::CreatePixelShader(const char* source, IDirect3DPixelShader9** sh
 }
 
 HRESULT Device::CreateStateBlock(D3DSTATEBLOCKTYPE type, IDirect3DStateBlock9** block) {
-    if (block == nullptr) return D3DERR_INVALIDCALL;
+    if (block == nullptr) return invalidCall("CreateStateBlock: no block pointer");
     *block = nullptr;
-    if (type != D3DSBT_ALL) return D3DERR_INVALIDCALL;  // the only kind offered
+    if (type != D3DSBT_ALL) {  // the only kind offered
+        return invalidCall("CreateStateBlock: a type other than D3DSBT_ALL");
+    }
     *block = new StateBlock(this);
     return S_OK;
 }
@@ -389,23 +448,28 @@ HRESULT Device::CreateStateBlock(D3DSTATEBLOCKTYPE type, IDirect3DStateBlock9** 
 // --- State ------------------------------------------------------------------
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
-    if (state >= kRenderStateCount) return D3DERR_INVALIDCALL;
+    if (state >= kRenderStateCount) return invalidCall("SetRenderState: state number past the last render state");
     DWORD& slot = state_.renderStates[state];
     if (slot == value) return S_OK;
     slot = value;
     if (renderStateFeedsUniforms(state)) ++fixedVersion_;
     if (renderStateShapesProgram(state)) programDirty_ = true;
+    renderStatesDirty_ |= renderStateGroups(state);
     return S_OK;
 }
 
 HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
-    if (state >= kRenderStateCount || value == nullptr) return D3DERR_INVALIDCALL;
+    if (state >= kRenderStateCount || value == nullptr) {
+        return invalidCall("GetRenderState: state number past the last render state, or no value pointer");
+    }
     *value = state_.renderStates[state];
     return S_OK;
 }
 
 HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
-    if (stage >= kStageCount || type >= kTextureStageStateCount) return D3DERR_INVALIDCALL;
+    if (stage >= kStageCount || type >= kTextureStageStateCount) {
+        return invalidCall("SetTextureStageState: stage or state number out of range");
+    }
     DWORD& slot = state_.stageStates[stage][type];
     if (slot == value) return S_OK;
     slot = value;
@@ -414,13 +478,17 @@ HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
 }
 
 HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
-    if (stage >= kStageCount || type >= kTextureStageStateCount || value == nullptr) return D3DERR_INVALIDCALL;
+    if (stage >= kStageCount || type >= kTextureStageStateCount || value == nullptr) {
+        return invalidCall("GetTextureStageState: stage or state number out of range, or no value pointer");
+    }
     *value = state_.stageStates[stage][type];
     return S_OK;
 }
 
 HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
-    if (sampler >= kStageCount || type >= kSamplerStateCount) return D3DERR_INVALIDCALL;
+    if (sampler >= kStageCount || type >= kSamplerStateCount) {
+        return invalidCall("SetSamplerState: sampler or state number out of range");
+    }
     DWORD& slot = state_.samplerStates[sampler][type];
     if (slot == value) return S_OK;
     slot = value;
@@ -429,13 +497,15 @@ HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD v
 }
 
 HRESULT Device::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) {
-    if (sampler >= kStageCount || type >= kSamplerStateCount || value == nullptr) return D3DERR_INVALIDCALL;
+    if (sampler >= kStageCount || type >= kSamplerStateCount || value == nullptr) {
+        return invalidCall("GetSamplerState: sampler or state number out of range, or no value pointer");
+    }
     *value = state_.samplerStates[sampler][type];
     return S_OK;
 }
 
 HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
-    if (stage >= kStageCount) return D3DERR_INVALIDCALL;
+    if (stage >= kStageCount) return invalidCall("SetTexture: stage out of range");
     IDirect3DBaseTexture9*& slot = state_.textures[stage];
     if (slot == texture) return S_OK;
     if (kindOf(slot) != kindOf(texture)) programDirty_ = true;
@@ -444,24 +514,24 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
 }
 
 HRESULT Device::SetMaterial(const D3DMATERIAL9* material) {
-    if (material == nullptr) return D3DERR_INVALIDCALL;
+    if (material == nullptr) return invalidCall("SetMaterial: no material");
     state_.material = *material;
     return S_OK;
 }
 
 HRESULT Device::GetMaterial(D3DMATERIAL9* material) {
-    if (material == nullptr) return D3DERR_INVALIDCALL;
+    if (material == nullptr) return invalidCall("GetMaterial: no material pointer");
     *material = state_.material;
     return S_OK;
 }
 
 HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
-    if (matrix == nullptr) return D3DERR_INVALIDCALL;
+    if (matrix == nullptr) return invalidCall("SetTransform: no matrix");
     switch (state) {
         case D3DTS_WORLD: state_.world = *matrix; break;
         case D3DTS_VIEW: state_.view = *matrix; break;
         case D3DTS_PROJECTION: state_.projection = *matrix; break;
-        default: return D3DERR_INVALIDCALL;
+        default: return invalidCall("SetTransform: only WORLD, VIEW and PROJECTION are kept");
     }
     const D3DMATRIX product = multiply(multiply(state_.world, state_.view), state_.projection);
     std::memcpy(worldViewProjection_, &product, sizeof worldViewProjection_);
@@ -470,12 +540,12 @@ HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matri
 }
 
 HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
-    if (matrix == nullptr) return D3DERR_INVALIDCALL;
+    if (matrix == nullptr) return invalidCall("GetTransform: no matrix pointer");
     switch (state) {
         case D3DTS_WORLD: *matrix = state_.world; return S_OK;
         case D3DTS_VIEW: *matrix = state_.view; return S_OK;
         case D3DTS_PROJECTION: *matrix = state_.projection; return S_OK;
-        default: return D3DERR_INVALIDCALL;
+        default: return invalidCall("GetTransform: only WORLD, VIEW and PROJECTION are kept");
     }
 }
 
@@ -491,7 +561,7 @@ HRESULT Device::SetFVF(DWORD fvf) {
     auto found = fvfDeclarations_.find(fvf);
     if (found == fvfDeclarations_.end()) {
         VertexLayout layout;
-        if (!layoutFromFvf(fvf, &layout)) return D3DERR_INVALIDCALL;
+        if (!layoutFromFvf(fvf, &layout)) return invalidCall("SetFVF: an FVF this layer cannot feed");
         found = fvfDeclarations_.emplace(fvf, new VertexDeclaration(this, layout)).first;
     }
     SetVertexDeclaration(found->second);
@@ -516,33 +586,41 @@ HRESULT Device::SetPixelShader(IDirect3DPixelShader9* shader) {
 }
 
 HRESULT Device::SetVertexShaderConstantF(UINT start, const float* data, UINT count) {
-    if (data == nullptr || !registersInFile(start, count, kVertexRegisterCount)) return D3DERR_INVALIDCALL;
+    if (data == nullptr || !registersInFile(start, count, kVertexRegisterCount)) {
+        return invalidCall("SetVertexShaderConstantF: no data, or registers past the register file");
+    }
     std::memcpy(state_.vertexRegisters[start].data(), data, count * 4 * sizeof(float));
     ++vertexRegistersVersion_;
     return S_OK;
 }
 
 HRESULT Device::GetVertexShaderConstantF(UINT start, float* data, UINT count) {
-    if (data == nullptr || !registersInFile(start, count, kVertexRegisterCount)) return D3DERR_INVALIDCALL;
+    if (data == nullptr || !registersInFile(start, count, kVertexRegisterCount)) {
+        return invalidCall("GetVertexShaderConstantF: no data pointer, or registers past the register file");
+    }
     std::memcpy(data, state_.vertexRegisters[start].data(), count * 4 * sizeof(float));
     return S_OK;
 }
 
 HRESULT Device::SetPixelShaderConstantF(UINT start, const float* data, UINT count) {
-    if (data == nullptr || !registersInFile(start, count, kPixelRegisterCount)) return D3DERR_INVALIDCALL;
+    if (data == nullptr || !registersInFile(start, count, kPixelRegisterCount)) {
+        return invalidCall("SetPixelShaderConstantF: no data, or registers past the register file");
+    }
     std::memcpy(state_.pixelRegisters[start].data(), data, count * 4 * sizeof(float));
     ++pixelRegistersVersion_;
     return S_OK;
 }
 
 HRESULT Device::GetPixelShaderConstantF(UINT start, float* data, UINT count) {
-    if (data == nullptr || !registersInFile(start, count, kPixelRegisterCount)) return D3DERR_INVALIDCALL;
+    if (data == nullptr || !registersInFile(start, count, kPixelRegisterCount)) {
+        return invalidCall("GetPixelShaderConstantF: no data pointer, or registers past the register file");
+    }
     std::memcpy(data, state_.pixelRegisters[start].data(), count * 4 * sizeof(float));
     return S_OK;
 }
 
 HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) {
-    if (stream >= kStreamCount) return D3DERR_INVALIDCALL;
+    if (stream >= kStreamCount) return invalidCall("SetStreamSource: stream number out of range");
     DeviceState::Stream& s = state_.streams[stream];
     if (s.buffer == buffer && s.offset == offset && s.stride == stride) return S_OK;
     s = DeviceState::Stream{buffer, offset, stride};
@@ -556,21 +634,25 @@ HRESULT Device::SetIndices(IDirect3DIndexBuffer9* indices) {
 }
 
 HRESULT Device::SetViewport(const D3DVIEWPORT9* viewport) {
-    if (viewport == nullptr || viewport->Width == 0 || viewport->Height == 0) return D3DERR_INVALIDCALL;
+    if (viewport == nullptr || viewport->Width == 0 || viewport->Height == 0) {
+        return invalidCall("SetViewport: no viewport, or a width or height of 0");
+    }
     state_.viewport = *viewport;
     ++viewportVersion_;
+    renderStatesDirty_ |= kViewportStates;
     return S_OK;
 }
 
 HRESULT Device::GetViewport(D3DVIEWPORT9* viewport) {
-    if (viewport == nullptr) return D3DERR_INVALIDCALL;
+    if (viewport == nullptr) return invalidCall("GetViewport: no viewport pointer");
     *viewport = state_.viewport;
     return S_OK;
 }
 
 HRESULT Device::SetScissorRect(const RECT* rect) {
-    if (rect == nullptr) return D3DERR_INVALIDCALL;
+    if (rect == nullptr) return invalidCall("SetScissorRect: no rectangle");
     state_.scissor = *rect;
+    renderStatesDirty_ |= kScissorStates;
     return S_OK;
 }
 
@@ -604,10 +686,16 @@ void Device::applyState(const DeviceState& s) {
     state_.viewport = s.viewport;
     ++viewportVersion_;
     state_.scissor = s.scissor;
+    renderStatesDirty_ |= kViewportStates | kScissorStates;
     SetTransform(D3DTS_WORLD, &s.world);
     SetTransform(D3DTS_VIEW, &s.view);
     SetTransform(D3DTS_PROJECTION, &s.projection);
     state_.material = s.material;
+}
+
+GlCallCounts stateCacheCounts(IDirect3DDevice9* device) {
+    auto* ours = dynamic_cast<Device*>(device);
+    return ours != nullptr ? ours->cache().counts : GlCallCounts{};
 }
 
 }  // namespace platform::gfx

@@ -7,6 +7,27 @@ namespace platform::gfx {
 
 struct ContextHandle;
 
+// The pieces of GL state that the render states, the viewport, the scissor
+// rectangle and the depth buffer feed. A draw sets again only the pieces
+// whose bit is set in the device's renderStatesDirty_; anything else that
+// moves one of them through the cache (a clear, a copy, presenting) sets its
+// bit, so that the next draw puts it back.
+enum RenderStateGroup : uint32_t {
+    kBlendStates = 1u << 0,      // ALPHABLENDENABLE, SRCBLEND, DESTBLEND, BLENDOP
+    kDepthStates = 1u << 1,      // ZENABLE, ZWRITEENABLE, ZFUNC; the depth buffer
+    kStencilStates = 1u << 2,    // STENCIL*; the depth buffer
+    kCullStates = 1u << 3,       // CULLMODE
+    kColorMaskStates = 1u << 4,  // COLORWRITEENABLE
+    kScissorStates = 1u << 5,    // SCISSORTESTENABLE; the scissor rectangle
+    kFillStates = 1u << 6,       // FILLMODE
+    kViewportStates = 1u << 7,   // the viewport and its depth range
+    kAllRenderStates = (1u << 8) - 1,
+};
+
+// The groups a render state feeds; 0 for states read elsewhere (by the
+// programs' uniforms or shader choice) or not at all.
+uint32_t renderStateGroups(D3DRENDERSTATETYPE state);
+
 // The device: the D3D-side state, the GL state cache, and the work done at
 // draw time to bring GL in line with the state. The GL context lives as long
 // as the device or any of its resources.
@@ -106,7 +127,10 @@ private:
     void createEmptyStageTextures();
     void resetTargetRectangles();
     void applyTargets();
+    // Sets the GL state of the groups in renderStatesDirty_.
     void applyRenderStates();
+    // Marks every piece of GL state for setting at the next draw.
+    void reapplyEverything();
     bool applyProgram();
     void applyTextures();
     void applySampler(UINT stage);
@@ -157,6 +181,7 @@ private:
     // What the next draw must rebuild.
     bool programDirty_ = true;
     bool inputDirty_ = true;
+    uint32_t renderStatesDirty_ = kAllRenderStates;
     uint32_t samplersDirty_ = 0xFF;
     Program* program_ = nullptr;
     bool usingFixedPixel_ = false;

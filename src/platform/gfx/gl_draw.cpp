@@ -4,120 +4,14 @@
 #include <cstring>
 
 #include "platform/gfx/gl_device.h"
+#include "platform/gfx/gl_translation.h"
+#include "platform/gfx/invalid_call.h"
 
 namespace platform::gfx {
 
 namespace {
-
-GLenum blendFactor(DWORD blend) {
-    switch (blend) {
-        case D3DBLEND_ZERO: return GL_ZERO;
-        case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
-        case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
-        case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
-        case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-        case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
-        case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
-        case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
-        case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
-        case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
-        default: return GL_ONE;
-    }
-}
-
-GLenum blendEquation(DWORD op) {
-    switch (op) {
-        case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
-        case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
-        case D3DBLENDOP_MIN: return GL_MIN;
-        case D3DBLENDOP_MAX: return GL_MAX;
-        default: return GL_FUNC_ADD;
-    }
-}
-
-GLenum comparison(DWORD function) {
-    switch (function) {
-        case D3DCMP_NEVER: return GL_NEVER;
-        case D3DCMP_LESS: return GL_LESS;
-        case D3DCMP_EQUAL: return GL_EQUAL;
-        case D3DCMP_LESSEQUAL: return GL_LEQUAL;
-        case D3DCMP_GREATER: return GL_GREATER;
-        case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
-        case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
-        default: return GL_ALWAYS;
-    }
-}
-
-GLenum stencilOperation(DWORD op) {
-    switch (op) {
-        case D3DSTENCILOP_ZERO: return GL_ZERO;
-        case D3DSTENCILOP_REPLACE: return GL_REPLACE;
-        case D3DSTENCILOP_INCRSAT: return GL_INCR;
-        case D3DSTENCILOP_DECRSAT: return GL_DECR;
-        case D3DSTENCILOP_INVERT: return GL_INVERT;
-        case D3DSTENCILOP_INCR: return GL_INCR_WRAP;
-        case D3DSTENCILOP_DECR: return GL_DECR_WRAP;
-        default: return GL_KEEP;
-    }
-}
-
-GLint addressMode(DWORD mode) {
-    switch (mode) {
-        case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
-        case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
-        case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
-        case D3DTADDRESS_MIRRORONCE: return GL_MIRROR_CLAMP_TO_EDGE;
-        default: return GL_REPEAT;
-    }
-}
-
-bool isLinear(DWORD filter) { return filter == D3DTEXF_LINEAR || filter == D3DTEXF_ANISOTROPIC; }
-
-// D3D's MIPFILTER NONE must map to a filter without mips.
-GLint minificationFilter(DWORD minFilter, DWORD mipFilter) {
-    const bool linear = isLinear(minFilter);
-    if (mipFilter == D3DTEXF_NONE) return linear ? GL_LINEAR : GL_NEAREST;
-    if (isLinear(mipFilter)) return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-    return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-}
-
-GLenum primitiveMode(D3DPRIMITIVETYPE type) {
-    switch (type) {
-        case D3DPT_POINTLIST: return GL_POINTS;
-        case D3DPT_LINELIST: return GL_LINES;
-        case D3DPT_LINESTRIP: return GL_LINE_STRIP;
-        case D3DPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
-        case D3DPT_TRIANGLEFAN: return GL_TRIANGLE_FAN;
-        default: return GL_TRIANGLES;
-    }
-}
-
-// 0 for a primitive type this layer does not know.
-GLsizei vertexCount(D3DPRIMITIVETYPE type, UINT primitives) {
-    switch (type) {
-        case D3DPT_POINTLIST: return static_cast<GLsizei>(primitives);
-        case D3DPT_LINELIST: return static_cast<GLsizei>(primitives * 2);
-        case D3DPT_LINESTRIP: return static_cast<GLsizei>(primitives + 1);
-        case D3DPT_TRIANGLELIST: return static_cast<GLsizei>(primitives * 3);
-        case D3DPT_TRIANGLESTRIP:
-        case D3DPT_TRIANGLEFAN: return static_cast<GLsizei>(primitives + 2);
-        default: return 0;
-    }
-}
-
-float asFloat(DWORD bits) {
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-void unpackColor(D3DCOLOR color, float out[4]) {
-    out[0] = static_cast<float>((color >> 16) & 0xFF) / 255.0f;
-    out[1] = static_cast<float>((color >> 8) & 0xFF) / 255.0f;
-    out[2] = static_cast<float>(color & 0xFF) / 255.0f;
-    out[3] = static_cast<float>(color >> 24) / 255.0f;
-}
-
+// What a draw fails with when prepareDraw finds nothing it can draw with.
+constexpr const char* kNoProgram = "Draw*Primitive*: no vertex declaration or FVF set, or shaders that do not link";
 }  // namespace
 
 const VertexLayout* Device::currentLayout() const {
@@ -126,55 +20,59 @@ const VertexLayout* Device::currentLayout() const {
 }
 
 void Device::applyRenderStates() {
+    const uint32_t dirty = renderStatesDirty_;
+    if (dirty == 0) return;
+    renderStatesDirty_ = 0;
     const DWORD* rs = state_.renderStates.data();
-    const bool blend = rs[D3DRS_ALPHABLENDENABLE] != 0;
-    cache_.setBlendEnable(blend);
-    if (blend) {
-        GLenum source = blendFactor(rs[D3DRS_SRCBLEND]);
-        GLenum destination = blendFactor(rs[D3DRS_DESTBLEND]);
-        if (rs[D3DRS_SRCBLEND] == D3DBLEND_BOTHSRCALPHA) {
-            source = GL_SRC_ALPHA;
-            destination = GL_ONE_MINUS_SRC_ALPHA;
-        } else if (rs[D3DRS_SRCBLEND] == D3DBLEND_BOTHINVSRCALPHA) {
-            source = GL_ONE_MINUS_SRC_ALPHA;
-            destination = GL_SRC_ALPHA;
+    if (dirty & kBlendStates) {
+        const bool blend = rs[D3DRS_ALPHABLENDENABLE] != 0;
+        cache_.setBlendEnable(blend);
+        if (blend) {
+            const BlendFactors factors = blendFactors(rs[D3DRS_SRCBLEND], rs[D3DRS_DESTBLEND]);
+            cache_.setBlendFunc(factors.source, factors.destination);
+            cache_.setBlendEquation(blendEquation(rs[D3DRS_BLENDOP]));
         }
-        cache_.setBlendFunc(source, destination);
-        cache_.setBlendEquation(blendEquation(rs[D3DRS_BLENDOP]));
     }
-    const bool depth = rs[D3DRS_ZENABLE] != D3DZB_FALSE && depthStencil_ != nullptr;
-    cache_.setDepthTest(depth);
-    if (depth) {
-        cache_.setDepthMask(rs[D3DRS_ZWRITEENABLE] != 0);
-        cache_.setDepthFunc(comparison(rs[D3DRS_ZFUNC]));
+    if (dirty & kDepthStates) {
+        const bool depth = rs[D3DRS_ZENABLE] != D3DZB_FALSE && depthStencil_ != nullptr;
+        cache_.setDepthTest(depth);
+        if (depth) {
+            cache_.setDepthMask(rs[D3DRS_ZWRITEENABLE] != 0);
+            cache_.setDepthFunc(comparison(rs[D3DRS_ZFUNC]));
+        }
     }
-    // Rows run top first, so D3D's clockwise front faces are GL's
-    // counter-clockwise ones.
-    cache_.setCullEnable(rs[D3DRS_CULLMODE] != D3DCULL_NONE);
-    if (rs[D3DRS_CULLMODE] != D3DCULL_NONE) cache_.setCullFace(rs[D3DRS_CULLMODE] == D3DCULL_CW ? GL_FRONT : GL_BACK);
-    const bool stencil = rs[D3DRS_STENCILENABLE] != 0 && depthStencil_ != nullptr;
-    cache_.setStencilTest(stencil);
-    if (stencil) {
-        cache_.setStencilFunc(comparison(rs[D3DRS_STENCILFUNC]), static_cast<GLint>(rs[D3DRS_STENCILREF]),
-                              rs[D3DRS_STENCILMASK]);
-        cache_.setStencilOp(stencilOperation(rs[D3DRS_STENCILFAIL]), stencilOperation(rs[D3DRS_STENCILZFAIL]),
-                            stencilOperation(rs[D3DRS_STENCILPASS]));
-        cache_.setStencilWriteMask(rs[D3DRS_STENCILWRITEMASK]);
+    if (dirty & kCullStates) {
+        const GLenum culled = culledFace(rs[D3DRS_CULLMODE]);
+        cache_.setCullEnable(culled != 0);
+        if (culled != 0) cache_.setCullFace(culled);
     }
-    cache_.setColorMask(rs[D3DRS_COLORWRITEENABLE] & 0xF);
-    const bool scissor = rs[D3DRS_SCISSORTESTENABLE] != 0;
-    cache_.setScissorTest(scissor);
-    if (scissor) {
-        const RECT& r = state_.scissor;
-        cache_.setScissorBox(r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
+    if (dirty & kStencilStates) {
+        const bool stencil = rs[D3DRS_STENCILENABLE] != 0 && depthStencil_ != nullptr;
+        cache_.setStencilTest(stencil);
+        if (stencil) {
+            cache_.setStencilFunc(comparison(rs[D3DRS_STENCILFUNC]), static_cast<GLint>(rs[D3DRS_STENCILREF]),
+                                  rs[D3DRS_STENCILMASK]);
+            cache_.setStencilOp(stencilOperation(rs[D3DRS_STENCILFAIL]), stencilOperation(rs[D3DRS_STENCILZFAIL]),
+                                stencilOperation(rs[D3DRS_STENCILPASS]));
+            cache_.setStencilWriteMask(rs[D3DRS_STENCILWRITEMASK]);
+        }
     }
-    cache_.setPolygonMode(rs[D3DRS_FILLMODE] == D3DFILL_POINT       ? GL_POINT
-                          : rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
-                                                                    : GL_FILL);
-    const D3DVIEWPORT9& v = state_.viewport;
-    cache_.setViewport(static_cast<GLint>(v.X), static_cast<GLint>(v.Y), static_cast<GLsizei>(v.Width),
-                       static_cast<GLsizei>(v.Height));
-    cache_.setDepthRange(v.MinZ, v.MaxZ);
+    if (dirty & kColorMaskStates) cache_.setColorMask(rs[D3DRS_COLORWRITEENABLE] & 0xF);
+    if (dirty & kScissorStates) {
+        const bool scissor = rs[D3DRS_SCISSORTESTENABLE] != 0;
+        cache_.setScissorTest(scissor);
+        if (scissor) {
+            const RECT& r = state_.scissor;
+            cache_.setScissorBox(r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
+        }
+    }
+    if (dirty & kFillStates) cache_.setPolygonMode(polygonMode(rs[D3DRS_FILLMODE]));
+    if (dirty & kViewportStates) {
+        const D3DVIEWPORT9& v = state_.viewport;
+        cache_.setViewport(static_cast<GLint>(v.X), static_cast<GLint>(v.Y), static_cast<GLsizei>(v.Width),
+                           static_cast<GLsizei>(v.Height));
+        cache_.setDepthRange(v.MinZ, v.MaxZ);
+    }
 }
 
 ShaderStage* Device::fixedVertexStage(const VertexLayout& layout) {
@@ -330,7 +228,7 @@ void Device::applySampler(UINT stage) {
     float border[4];
     unpackColor(ss[D3DSAMP_BORDERCOLOR], border);
     glSamplerParameterfv(s, GL_TEXTURE_BORDER_COLOR, border);
-    glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, isLinear(ss[D3DSAMP_MAGFILTER]) ? GL_LINEAR : GL_NEAREST);
+    glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, magnificationFilter(ss[D3DSAMP_MAGFILTER]));
     glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, minificationFilter(ss[D3DSAMP_MINFILTER], ss[D3DSAMP_MIPFILTER]));
     glSamplerParameterf(s, GL_TEXTURE_MIN_LOD, static_cast<float>(ss[D3DSAMP_MAXMIPLEVEL]));
     glSamplerParameterf(s, GL_TEXTURE_LOD_BIAS, asFloat(ss[D3DSAMP_MIPMAPLODBIAS]));
@@ -376,28 +274,9 @@ void Device::applyVertexInput(const DeviceState::Stream* streams, GLuint upBuffe
         const void* pointer = reinterpret_cast<const void*>(static_cast<uintptr_t>(offset + a.offset));
         const GLuint location = static_cast<GLuint>(a.location);
         const GLsizei gap = static_cast<GLsizei>(stride);
-        switch (a.type) {
-            case D3DDECLTYPE_FLOAT1:
-            case D3DDECLTYPE_FLOAT2:
-            case D3DDECLTYPE_FLOAT3:
-            case D3DDECLTYPE_FLOAT4:
-                glVertexAttribPointer(location, a.type - D3DDECLTYPE_FLOAT1 + 1, GL_FLOAT, GL_FALSE, gap, pointer);
-                break;
-            case D3DDECLTYPE_D3DCOLOR:  // B, G, R, A bytes
-                glVertexAttribPointer(location, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, gap, pointer);
-                break;
-            case D3DDECLTYPE_UBYTE4:
-            case D3DDECLTYPE_UBYTE4N:
-                glVertexAttribPointer(location, 4, GL_UNSIGNED_BYTE, a.type == D3DDECLTYPE_UBYTE4N, gap, pointer);
-                break;
-            case D3DDECLTYPE_SHORT2:
-            case D3DDECLTYPE_SHORT4:
-                glVertexAttribPointer(location, a.type == D3DDECLTYPE_SHORT2 ? 2 : 4, GL_SHORT, GL_FALSE, gap,
-                                      pointer);
-                break;
-            default:
-                continue;
-        }
+        const AttributeFormat format = attributeFormat(a.type);
+        if (format.size == 0) continue;
+        glVertexAttribPointer(location, format.size, format.type, format.normalized, gap, pointer);
         enabled |= 1u << location;
     }
     for (GLuint location = 0; location < kLocationCount; ++location) {
@@ -414,6 +293,7 @@ void Device::applyVertexInput(const DeviceState::Stream* streams, GLuint upBuffe
 }
 
 bool Device::prepareDraw() {
+    if (cache_.bypass) reapplyEverything();
     if (!applyProgram()) return false;
     applyTargets();
     applyRenderStates();
@@ -443,8 +323,10 @@ GLuint Device::streamUpload(GLenum binding, GLuint buffer, const void* data, siz
 
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
     const GLsizei count = vertexCount(type, primitiveCount);
-    if (count == 0) return primitiveCount == 0 ? S_OK : D3DERR_INVALIDCALL;
-    if (!prepareDraw()) return D3DERR_INVALIDCALL;
+    if (count == 0) {
+        return primitiveCount == 0 ? S_OK : invalidCall("DrawPrimitive: a primitive type not offered");
+    }
+    if (!prepareDraw()) return invalidCall(kNoProgram);
     if (inputDirty_) {
         applyVertexInput(state_.streams.data(), 0, 0, 0);
         inputDirty_ = false;
@@ -456,8 +338,11 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT, UINT, UINT startIndex,
                                      UINT primitiveCount) {
     const GLsizei count = vertexCount(type, primitiveCount);
-    if (count == 0) return primitiveCount == 0 ? S_OK : D3DERR_INVALIDCALL;
-    if (state_.indices == nullptr || !prepareDraw()) return D3DERR_INVALIDCALL;
+    if (count == 0) {
+        return primitiveCount == 0 ? S_OK : invalidCall("DrawIndexedPrimitive: a primitive type not offered");
+    }
+    if (state_.indices == nullptr) return invalidCall("DrawIndexedPrimitive: no index buffer set");
+    if (!prepareDraw()) return invalidCall(kNoProgram);
     if (inputDirty_) {
         applyVertexInput(state_.streams.data(), 0, 0, 0);
         inputDirty_ = false;
@@ -474,8 +359,11 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
 // The user-pointer draws leave stream 0 (and the indices) unset, as D3D9 does.
 HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData, UINT stride) {
     const GLsizei count = vertexCount(type, primitiveCount);
-    if (count == 0) return primitiveCount == 0 ? S_OK : D3DERR_INVALIDCALL;
-    if (vertexData == nullptr || stride == 0 || !prepareDraw()) return D3DERR_INVALIDCALL;
+    if (count == 0) {
+        return primitiveCount == 0 ? S_OK : invalidCall("DrawPrimitiveUP: a primitive type not offered");
+    }
+    if (vertexData == nullptr || stride == 0) return invalidCall("DrawPrimitiveUP: no vertices or a stride of 0");
+    if (!prepareDraw()) return invalidCall(kNoProgram);
     streamUpload(GL_ARRAY_BUFFER, upVertexBuffer_, vertexData, static_cast<size_t>(count) * stride);
     applyVertexInput(nullptr, upVertexBuffer_, 0, stride);
     state_.streams[0] = DeviceState::Stream{};
@@ -488,11 +376,15 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
                                        UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat,
                                        const void* vertexData, UINT stride) {
     const GLsizei count = vertexCount(type, primitiveCount);
-    if (count == 0) return primitiveCount == 0 ? S_OK : D3DERR_INVALIDCALL;
-    if (indexData == nullptr || vertexData == nullptr || stride == 0 ||
-        (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32) || !prepareDraw()) {
-        return D3DERR_INVALIDCALL;
+    if (count == 0) {
+        return primitiveCount == 0 ? S_OK : invalidCall("DrawIndexedPrimitiveUP: a primitive type not offered");
     }
+    if (indexData == nullptr || vertexData == nullptr || stride == 0 ||
+        (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32)) {
+        return invalidCall("DrawIndexedPrimitiveUP: no indices or vertices, a stride of 0, or an index format "
+                           "other than INDEX16 and INDEX32");
+    }
+    if (!prepareDraw()) return invalidCall(kNoProgram);
     const size_t indexSize = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
     streamUpload(GL_ARRAY_BUFFER, upVertexBuffer_, vertexData,
                  static_cast<size_t>(minVertexIndex + numVertices) * stride);

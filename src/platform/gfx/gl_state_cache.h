@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/gfx/d3d9.h"
 #include "platform/gfx/gl.h"
 
 namespace platform::gfx {
@@ -44,6 +45,11 @@ struct GlStateCache {
     std::array<float, 2> depthRange{};
     GLuint polygonMode = kUnknown;
 
+    GlCallCounts counts;
+    // Every setter calls GL whatever the mirror holds, to rule the cache out
+    // when a picture is wrong.
+    bool bypass = false;
+
     GlStateCache() { reset(); }
     void reset();
 
@@ -73,6 +79,20 @@ struct GlStateCache {
     void setViewport(GLint x, GLint y, GLint width, GLint height);
     void setDepthRange(float nearZ, float farZ);
     void setPolygonMode(GLenum mode);
+
+private:
+    // Stores value into slot and reports whether GL must be told.
+    template <typename T, typename U>
+    bool changes(T& slot, const U& value) {
+        const T wanted = static_cast<T>(value);
+        if (slot == wanted && !bypass) {
+            ++counts.skipped;
+            return false;
+        }
+        slot = wanted;
+        ++counts.made;
+        return true;
+    }
 };
 
 }  // namespace platform::gfx

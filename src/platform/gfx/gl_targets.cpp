@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/gfx/gl_device.h"
+#include "platform/gfx/invalid_call.h"
 
 namespace platform::gfx {
 
@@ -33,7 +34,7 @@ bool isRenderTarget(IDirect3DSurface9* surface) {
 }  // namespace
 
 HRESULT Device::GetRenderTarget(DWORD index, IDirect3DSurface9** surface) {
-    if (surface == nullptr) return D3DERR_INVALIDCALL;
+    if (surface == nullptr) return invalidCall("GetRenderTarget: no surface pointer");
     *surface = nullptr;
     if (injectedFailure("GetRenderTarget") || index != 0 || renderTarget_ == nullptr) return D3DERR_NOTAVAILABLE;
     renderTarget_->AddRef();
@@ -42,7 +43,7 @@ HRESULT Device::GetRenderTarget(DWORD index, IDirect3DSurface9** surface) {
 }
 
 HRESULT Device::GetDepthStencilSurface(IDirect3DSurface9** surface) {
-    if (surface == nullptr) return D3DERR_INVALIDCALL;
+    if (surface == nullptr) return invalidCall("GetDepthStencilSurface: no surface pointer");
     *surface = nullptr;
     if (injectedFailure("GetDepthStencilSurface") || depthStencil_ == nullptr) return D3DERR_NOTAVAILABLE;
     depthStencil_->AddRef();
@@ -56,11 +57,13 @@ void Device::resetTargetRectangles() {
     state_.viewport = D3DVIEWPORT9{0, 0, width, height, 0.0f, 1.0f};
     state_.scissor = RECT{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
     ++viewportVersion_;
+    renderStatesDirty_ |= kViewportStates | kScissorStates;
 }
 
 HRESULT Device::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
-    if (index != 0) return surface == nullptr ? S_OK : D3DERR_INVALIDCALL;  // one target is offered
-    if (!isRenderTarget(surface)) return D3DERR_INVALIDCALL;
+    // One target is offered; clearing another one is harmless.
+    if (index != 0) return surface == nullptr ? S_OK : invalidCall("SetRenderTarget: only target 0 is offered");
+    if (!isRenderTarget(surface)) return invalidCall("SetRenderTarget: not a render target surface");
     surface->AddRef();
     if (renderTarget_ != nullptr) renderTarget_->Release();
     renderTarget_ = static_cast<Surface*>(surface);
@@ -70,11 +73,14 @@ HRESULT Device::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
 }
 
 HRESULT Device::SetDepthStencilSurface(IDirect3DSurface9* surface) {
-    if (surface != nullptr && !static_cast<Surface*>(surface)->isDepthStencil()) return D3DERR_INVALIDCALL;
+    if (surface != nullptr && !static_cast<Surface*>(surface)->isDepthStencil()) {
+        return invalidCall("SetDepthStencilSurface: not a depth-stencil surface");
+    }
     if (surface != nullptr) surface->AddRef();
     if (depthStencil_ != nullptr) depthStencil_->Release();
     depthStencil_ = static_cast<Surface*>(surface);
     targetsDirty_ = true;
+    renderStatesDirty_ |= kDepthStates | kStencilStates;  // both tests need a depth buffer
     return S_OK;
 }
 
@@ -102,8 +108,10 @@ void Device::attachScratch(GLenum binding, const Surface& surface) {
 }
 
 HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
-    if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 && depthStencil_ == nullptr) return D3DERR_INVALIDCALL;
-    if (count != 0 && rects == nullptr) return D3DERR_INVALIDCALL;
+    if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 && depthStencil_ == nullptr) {
+        return invalidCall("Clear: depth or stencil cleared without a depth-stencil surface");
+    }
+    if (count != 0 && rects == nullptr) return invalidCall("Clear: a rectangle count without rectangles");
     GLbitfield bits = 0;
     if (flags & D3DCLEAR_TARGET) bits |= GL_COLOR_BUFFER_BIT;
     if (flags & D3DCLEAR_ZBUFFER) bits |= GL_DEPTH_BUFFER_BIT;
@@ -116,6 +124,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
                              wholeSurface(*renderTarget_));
     if (state_.renderStates[D3DRS_SCISSORTESTENABLE] != 0) area = intersection(area, state_.scissor);
     // A clear writes every channel whatever the write masks say.
+    renderStatesDirty_ |= kScissorStates | kColorMaskStates | kDepthStates | kStencilStates;
     cache_.setScissorTest(true);
     cache_.setColorMask(0xF);
     cache_.setDepthMask(true);
@@ -138,16 +147,19 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
 HRESULT Device::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
                             const RECT* destinationRect, D3DTEXTUREFILTERTYPE filter) {
     if (source == nullptr || destination == nullptr || source == destination || filter > D3DTEXF_LINEAR) {
-        return D3DERR_INVALIDCALL;
+        return invalidCall("StretchRect: no source or destination, the same surface for both, or a filter past LINEAR");
     }
     const Surface& from = *static_cast<Surface*>(source);
     const Surface& to = *static_cast<Surface*>(destination);
-    if (from.isDepthStencil() || to.isDepthStencil()) return D3DERR_INVALIDCALL;
+    if (from.isDepthStencil() || to.isDepthStencil()) {
+        return invalidCall("StretchRect: depth-stencil surfaces are not copied");
+    }
     const RECT a = sourceRect != nullptr ? *sourceRect : wholeSurface(from);
     const RECT b = destinationRect != nullptr ? *destinationRect : wholeSurface(to);
-    if (!inside(a, from) || !inside(b, to)) return D3DERR_INVALIDCALL;
+    if (!inside(a, from) || !inside(b, to)) return invalidCall("StretchRect: a rectangle empty or outside its surface");
     attachScratch(GL_READ_FRAMEBUFFER, from);
     attachScratch(GL_DRAW_FRAMEBUFFER, to);
+    renderStatesDirty_ |= kScissorStates;
     cache_.setScissorTest(false);  // blits obey the scissor test; StretchRect does not
     glBlitFramebuffer(a.left, a.top, a.right, a.bottom, b.left, b.top, b.right, b.bottom, GL_COLOR_BUFFER_BIT,
                       filter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
@@ -160,6 +172,7 @@ HRESULT Device::Present(const RECT*, const RECT*, WindowHandle, const void*) {
     cache_.bindDrawFramebuffer(0);
     int windowWidth = 0, windowHeight = 0;
     SDL_GL_GetDrawableSize(window_, &windowWidth, &windowHeight);
+    renderStatesDirty_ |= kScissorStates | kColorMaskStates;
     cache_.setScissorTest(false);
     cache_.setColorMask(0xF);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gfx/d3dx9.h"
+#include "platform/gfx/invalid_call.h"
 
 namespace platform {
 
@@ -13,12 +14,13 @@ HRESULT D3DXLoadSurfaceFromFileInMemory(IDirect3DSurface9* destination, const PA
                                         DWORD filter, D3DCOLOR colorKey, D3DXIMAGE_INFO* sourceInfo) {
     if (destination == nullptr || sourceData == nullptr || sourceDataSize == 0 || destinationRect != nullptr ||
         sourceRect != nullptr || filter != D3DX_FILTER_NONE || colorKey != 0 || sourceInfo != nullptr) {
-        return D3DERR_INVALIDCALL;
+        return gfx::invalidCall("D3DXLoadSurfaceFromFileInMemory: no destination or no image, or an option other than "
+                                "whole surfaces, no filter, no colour key and no image information");
     }
     D3DSURFACE_DESC desc{};
     if (FAILED(destination->GetDesc(&desc)) ||
         (desc.Format != D3DFMT_A8R8G8B8 && desc.Format != D3DFMT_X8R8G8B8)) {
-        return D3DERR_INVALIDCALL;
+        return gfx::invalidCall("D3DXLoadSurfaceFromFileInMemory: the destination is not A8R8G8B8 or X8R8G8B8");
     }
     tjhandle decoder = tjInitDecompress();
     if (decoder == nullptr) return E_OUTOFMEMORY;

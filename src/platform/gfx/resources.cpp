@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/gfx/gl_device.h"
+#include "platform/gfx/invalid_call.h"
 
 namespace platform::gfx {
 
@@ -67,7 +68,7 @@ ULONG Surface::Release() {
 }
 
 HRESULT Surface::GetDesc(D3DSURFACE_DESC* desc) {
-    if (desc == nullptr) return D3DERR_INVALIDCALL;
+    if (desc == nullptr) return invalidCall("GetDesc: no description pointer");
     *desc = D3DSURFACE_DESC{format_, D3DRTYPE_SURFACE, usage_, pool_, D3DMULTISAMPLE_NONE, 0, width_, height_};
     return S_OK;
 }
@@ -76,14 +77,15 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
     if (injectedFailure("Lock")) return D3DERR_INVALIDCALL;
     RECT area;
     if (locked == nullptr || locked_ || isDepthStencil() || !wholeOrInside(rect, width_, height_, &area)) {
-        return D3DERR_INVALIDCALL;
+        return invalidCall("LockRect: no locked-rectangle pointer, locked already, a depth-stencil surface, or a "
+                           "rectangle outside the surface");
     }
     const UINT bytesPerPixel = formatInfo(format_).bytesPerPixel;
     const UINT pitch = width_ * bytesPerPixel;
     shadow_.resize(static_cast<size_t>(pitch) * height_);
     if ((flags & D3DLOCK_READONLY) != 0 && (usage_ & D3DUSAGE_RENDERTARGET) != 0) {
         if (!device_->readPixels(*this, area, shadow_.data() + area.top * pitch + area.left * bytesPerPixel, pitch)) {
-            return D3DERR_INVALIDCALL;
+            return invalidCall("LockRect: a render target whose format cannot be read back");
         }
     }
     locked_ = true;
@@ -95,7 +97,7 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
 }
 
 HRESULT Surface::UnlockRect() {
-    if (!locked_) return D3DERR_INVALIDCALL;
+    if (!locked_) return invalidCall("UnlockRect: not locked");
     locked_ = false;
     if ((lockFlags_ & D3DLOCK_READONLY) != 0) return S_OK;
     const FormatInfo info = formatInfo(format_);
@@ -174,7 +176,7 @@ Surface* GlTexture::surface(int face, UINT level) const {
 
 HRESULT GlTexture::describe(UINT level, D3DSURFACE_DESC* desc, D3DRESOURCETYPE) const {
     Surface* s = surface(0, level);
-    return s == nullptr ? D3DERR_INVALIDCALL : s->GetDesc(desc);
+    return s == nullptr ? invalidCall("GetLevelDesc: level past the last") : s->GetDesc(desc);
 }
 
 void GlTexture::updateMips() {
@@ -198,11 +200,11 @@ Texture::Texture(Device* device, UINT width, UINT height, UINT levels, DWORD usa
 HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) { return describe(level, desc, D3DRTYPE_TEXTURE); }
 
 HRESULT Texture::GetSurfaceLevel(UINT level, IDirect3DSurface9** out) {
-    if (out == nullptr) return D3DERR_INVALIDCALL;
+    if (out == nullptr) return invalidCall("GetSurfaceLevel: no surface pointer");
     *out = nullptr;
     if (injectedFailure("GetSurfaceLevel")) return D3DERR_INVALIDCALL;
     Surface* s = surface(0, level);
-    if (s == nullptr) return D3DERR_INVALIDCALL;
+    if (s == nullptr) return invalidCall("GetSurfaceLevel: level past the last");
     s->AddRef();
     *out = s;
     return S_OK;
@@ -210,12 +212,12 @@ HRESULT Texture::GetSurfaceLevel(UINT level, IDirect3DSurface9** out) {
 
 HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
     Surface* s = surface(0, level);
-    return s == nullptr ? D3DERR_INVALIDCALL : s->LockRect(locked, rect, flags);
+    return s == nullptr ? invalidCall("LockRect: level past the last") : s->LockRect(locked, rect, flags);
 }
 
 HRESULT Texture::UnlockRect(UINT level) {
     Surface* s = surface(0, level);
-    return s == nullptr ? D3DERR_INVALIDCALL : s->UnlockRect();
+    return s == nullptr ? invalidCall("UnlockRect: level past the last") : s->UnlockRect();
 }
 
 CubeTexture::CubeTexture(Device* device, UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool)
@@ -229,11 +231,11 @@ HRESULT CubeTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
 }
 
 HRESULT CubeTexture::GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level, IDirect3DSurface9** out) {
-    if (out == nullptr) return D3DERR_INVALIDCALL;
+    if (out == nullptr) return invalidCall("GetCubeMapSurface: no surface pointer");
     *out = nullptr;
-    if (face > D3DCUBEMAP_FACE_NEGATIVE_Z) return D3DERR_INVALIDCALL;
+    if (face > D3DCUBEMAP_FACE_NEGATIVE_Z) return invalidCall("GetCubeMapSurface: face past NEGATIVE_Z");
     Surface* s = surface(static_cast<int>(face), level);
-    if (s == nullptr) return D3DERR_INVALIDCALL;
+    if (s == nullptr) return invalidCall("GetCubeMapSurface: level past the last");
     s->AddRef();
     *out = s;
     return S_OK;
@@ -261,9 +263,11 @@ GlBuffer::~GlBuffer() {
 
 HRESULT GlBuffer::lock(UINT offset, UINT size, void** data, DWORD flags) {
     if (injectedFailure("Lock")) return D3DERR_INVALIDCALL;
-    if (data == nullptr || locked_ || offset > bytes_.size()) return D3DERR_INVALIDCALL;
+    if (data == nullptr || locked_ || offset > bytes_.size()) {
+        return invalidCall("Lock: no data pointer, locked already, or an offset past the buffer");
+    }
     if (size == 0) size = static_cast<UINT>(bytes_.size()) - offset;
-    if (size > bytes_.size() - offset) return D3DERR_INVALIDCALL;
+    if (size > bytes_.size() - offset) return invalidCall("Lock: the range runs past the buffer");
     locked_ = true;
     lockedOffset_ = offset;
     lockedSize_ = size;
@@ -273,7 +277,7 @@ HRESULT GlBuffer::lock(UINT offset, UINT size, void** data, DWORD flags) {
 }
 
 HRESULT GlBuffer::unlock() {
-    if (!locked_) return D3DERR_INVALIDCALL;
+    if (!locked_) return invalidCall("Unlock: not locked");
     locked_ = false;
     if ((lockFlags_ & D3DLOCK_READONLY) != 0 || lockedSize_ == 0) return S_OK;
     if ((lockFlags_ & D3DLOCK_DISCARD) != 0) pendingDiscard_ = true;

@@ -1,6 +1,7 @@
 // Device state that outlives draws: state blocks, the constant registers and
 // what a shader samples on a stage left empty.
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,43 @@ TEST_F(ShaderConstants, RegistersOutsideTheFileAreRefused) {
     EXPECT_TRUE(FAILED(device->SetVertexShaderConstantF(255, value, 2)));
     EXPECT_TRUE(FAILED(device->SetPixelShaderConstantF(31, value, 2)));
     EXPECT_EQ(device->SetPixelShaderConstantF(30, value, 2), S_OK);
+}
+
+// Clears, copies and presenting set write masks and the scissor test of
+// their own; a draw after one of them obeys the render states set before it,
+// though no state changed between the two draws.
+TEST_F(ShaderConstants, DrawsAfterOtherOperationsKeepTheRenderStates) {
+    Target copy(device, 32, 32);
+    ASSERT_NE(copy.surface, nullptr);
+    const RECT corner{0, 0, 32, 32};
+    const struct {
+        const char* name;
+        std::function<void()> operation;
+    } operations[] = {
+        {"Clear", [&] { device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0); }},
+        {"StretchRect", [&] { device->StretchRect(backBuffer, &corner, copy.surface, nullptr, D3DTEXF_NONE); }},
+        {"Present", [&] { device->Present(nullptr, nullptr, nullptr, nullptr); }},
+    };
+    const float white[4] = {1, 1, 1, 1}, grey[4] = {0.5f, 0.5f, 0.5f, 1};
+    const RECT scissor{0, 0, 20, 20};
+    device->SetScissorRect(&scissor);
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    device->SetRenderState(D3DRS_COLORWRITEENABLE, D3DCOLORWRITEENABLE_RED);
+    for (const auto& o : operations) {
+        SCOPED_TRACE(o.name);
+        device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+        device->SetPixelShaderConstantF(1, white, 1);
+        EXPECT_TRUE(colourNear(drawWith(second), 0xFFFF0000u));
+        o.operation();
+        device->SetPixelShaderConstantF(1, grey, 1);
+        device->SetPixelShader(second);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, kQuad, sizeof kQuad[0]);
+        const Image after = readBack(backBuffer);
+        EXPECT_TRUE(colourNear(after.at(10, 10), 0xFF800000u)) << "inside the scissor rectangle: red only";
+        EXPECT_TRUE(colourNear(after.at(100, 100), 0xFF000000u)) << "outside the scissor rectangle: untouched";
+    }
 }
 
 TEST_F(GfxTest, ShaderTextThatDoesNotCompileFailsCreation) {
