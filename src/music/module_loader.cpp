@@ -9,6 +9,7 @@
 #include "music/sequencer.h"
 
 Sample emptySample{};
+const PatternCell emptyRow[kMaxChannels]{};
 Instrument emptyInstrument{};
 
 namespace {
@@ -118,27 +119,34 @@ void unpackCell(ModuleReader& in, PatternCell& cell) {
     if (cell.instrument > 128) cell.instrument = 0;
 }
 
-void allocateCells(Pattern& pattern, uint32_t rows, int channelCount) {
-    pattern.rows = rows;
-    const uint32_t cellCount = rows * static_cast<uint32_t>(channelCount);
-    pattern.cells = cellCount != 0 ? new PatternCell[cellCount]() : nullptr;
+// The rows of a pattern's data that the file's remaining bytes can reach:
+// every cell takes at least one byte, and reads past the end give empty cells.
+uint32_t rowsReached(ModuleReader& in, uint32_t fileLength, uint16_t rows, int channelCount) {
+    const uint32_t channels = static_cast<uint32_t>(channelCount);
+    if (channels == 0) return 0;
+    const uint32_t bytesLeft = in.bytesLeft(fileLength);
+    return std::min<uint32_t>(rows, bytesLeft / channels + (bytesLeft % channels != 0 ? 1 : 0));
 }
 
-void readPatterns(ModuleReader& in, Song& song, uint16_t headerPatternCount) {
+void readPatterns(ModuleReader& in, Song& song, uint16_t headerPatternCount, uint32_t fileLength) {
     for (uint32_t p = 0; p < headerPatternCount; ++p) {
         in.u32();  // header length: taken to be 9
         in.u8();   // packing type
         const uint16_t rows = in.u16();
         const uint16_t packedSize = in.u16();
         Pattern& pattern = song.patterns[p];
-        allocateCells(pattern, rows, song.channelCount);
+        pattern.rows = rows;
         if (packedSize == 0) continue;
-        // The packed size does not bound the reading: exactly rows x channels cells.
-        const uint32_t cellCount = rows * static_cast<uint32_t>(song.channelCount);
+        // The packed size does not bound the reading: rows x channels cells,
+        // of which those past the file's end are empty and not held.
+        pattern.storedRows = rowsReached(in, fileLength, rows, song.channelCount);
+        const uint32_t cellCount = pattern.storedRows * static_cast<uint32_t>(song.channelCount);
+        if (cellCount == 0) continue;
+        pattern.cells = new PatternCell[cellCount]();
         for (uint32_t k = 0; k < cellCount; ++k) unpackCell(in, pattern.cells[k]);
     }
     for (uint32_t p = headerPatternCount; p < song.allocatedPatternCount; ++p)
-        allocateCells(song.patterns[p], kMissingPatternRows, song.channelCount);
+        song.patterns[p].rows = kMissingPatternRows;
 }
 
 void readEnvelope(ModuleReader& in, EnvelopePoint* points) {
@@ -323,7 +331,7 @@ bool loadModule(ModuleReader& in, Song& song) {
         if (song.orderTable[k] + 1u > song.patternCount) song.patternCount = song.orderTable[k] + 1u;
     song.allocatedPatternCount = song.patternCount > headerPatternCount ? song.patternCount : headerPatternCount;
     song.patterns = new Pattern[song.allocatedPatternCount]();
-    readPatterns(in, song, headerPatternCount);
+    readPatterns(in, song, headerPatternCount, fileLength);
 
     song.instruments = new Instrument[song.instrumentCount]();
     for (int i = 0; i < song.instrumentCount; ++i)
@@ -374,6 +382,13 @@ Song* CreateSong(const char* name, SampleLoadCallback sampleLoad, SampleReadyCal
 }
 
 const std::string& LastSongLoadError() { return loadError; }
+
+uint64_t PatternCellsHeld(const Song& song) {
+    uint64_t cells = 0;
+    for (uint32_t p = 0; p < song.allocatedPatternCount; ++p)
+        cells += uint64_t{song.patterns[p].storedRows} * static_cast<uint32_t>(song.channelCount);
+    return cells;
+}
 
 bool FreeSong(Song* song) {
     if (song == nullptr) return false;
