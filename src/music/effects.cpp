@@ -237,6 +237,31 @@ void extendedTick(ChannelContext& context) {
         default: break;
     }
 }
+
+// The volume-column commands that act alike on the row and on each tick after
+// it: volume down (6) and up (7), panning left (D) and right (E), by n.
+// Returns false for every other command, which the caller handles.
+bool slideByVolumeColumn(ChannelState& channel, uint8_t command, int n) {
+    switch (command) {
+        case 0x6:
+            channel.volume = std::max(channel.volume - n, 0);
+            channel.flags |= kRequestVolume;
+            return true;
+        case 0x7:
+            channel.volume = std::min(channel.volume + n, 64);
+            channel.flags |= kRequestVolume;
+            return true;
+        case 0xD:
+            channel.panning -= n;
+            channel.flags |= kRequestPanning;
+            return true;
+        case 0xE:
+            channel.panning += n;
+            channel.flags |= kRequestPanning;
+            return true;
+        default: return false;
+    }
+}
 }  // namespace
 
 void RestartFromSample(ChannelState& channel, const Sample& sample) {
@@ -264,29 +289,15 @@ void ApplyVolumeColumnRow(ChannelContext& context, uint8_t v) {
         channel.flags |= kRequestVolume;
         return;
     }
-    switch (v >> 4) {
-        case 0x6:
-        case 0x8:
-            channel.volume = std::max(channel.volume - n, 0);
-            channel.flags |= kRequestVolume;
-            break;
-        case 0x7:
-        case 0x9:
-            channel.volume = std::min(channel.volume + n, 64);
-            channel.flags |= kRequestVolume;
-            break;
+    // The fine volume slides (8, 9) act on the row only, as 6 and 7 do there.
+    const uint8_t command = v >> 4;
+    const uint8_t rowCommand = command == 0x8 ? 0x6 : command == 0x9 ? 0x7 : command;
+    if (slideByVolumeColumn(channel, rowCommand, n)) return;
+    switch (command) {
         case 0xA: channel.vibratoSpeed = static_cast<uint8_t>(n); break;
         case 0xB: channel.vibratoDepth = static_cast<uint8_t>(n); break;
         case 0xC:
             channel.panning = n * 16;
-            channel.flags |= kRequestPanning;
-            break;
-        case 0xD:
-            channel.panning -= n;
-            channel.flags |= kRequestPanning;
-            break;
-        case 0xE:
-            channel.panning += n;
             channel.flags |= kRequestPanning;
             break;
         case 0xF:
@@ -301,27 +312,11 @@ void ApplyVolumeColumnRow(ChannelContext& context, uint8_t v) {
 void ApplyVolumeColumnTick(ChannelContext& context) {
     ChannelState& channel = context.channel;
     const uint8_t v = context.cell.volume;
-    const int n = v & 15;
+    if (slideByVolumeColumn(channel, v >> 4, v & 15)) return;
     switch (v >> 4) {
-        case 0x6:
-            channel.volume = std::max(channel.volume - n, 0);
-            channel.flags |= kRequestVolume;
-            break;
-        case 0x7:
-            channel.volume = std::min(channel.volume + n, 64);
-            channel.flags |= kRequestVolume;
-            break;
         case 0xB:
-            channel.vibratoDepth = static_cast<uint8_t>(n);
+            channel.vibratoDepth = static_cast<uint8_t>(v & 15);
             vibrato(channel, true);
-            break;
-        case 0xD:
-            channel.panning -= n;
-            channel.flags |= kRequestPanning;
-            break;
-        case 0xE:
-            channel.panning += n;
-            channel.flags |= kRequestPanning;
             break;
         case 0xF: tonePortamento(channel); break;
         default: break;

@@ -6,9 +6,11 @@
 #include <string>
 #include <utility>
 
+#include "music/module_records.h"
 #include "music/sequencer.h"
 
 Sample emptySample{};
+const PatternCell emptyRow[kMaxChannels]{};
 Instrument emptyInstrument{};
 
 namespace {
@@ -30,8 +32,12 @@ constexpr uint32_t kMissingPatternRows = 64;
 // from overflowing.
 constexpr uint64_t kMaxHostSampleBytes = uint64_t{1} << 28;
 
-// Field reads through the registered callbacks. Reads past the end of the
-// data leave the zeros the fields start with.
+static_assert(sizeof(ModuleHeaderRecord::orderTable) == kOrderTableSize);
+static_assert(sizeof(InstrumentBodyRecord::keymap) == kNoteCount);
+static_assert(sizeof(InstrumentBodyRecord::volumePoints) / sizeof(EnvelopePointRecord) == kEnvelopePointsInFile);
+
+// Reads through the registered callbacks. Reads past the end of the data
+// leave the zeros the records and fields start with.
 class ModuleReader {
 public:
     explicit ModuleReader(void* handle) : handle_(handle) {}
@@ -44,15 +50,11 @@ public:
         bytes(&value, 1);
         return value;
     }
-    uint16_t u16() {
-        uint8_t b[2] = {};
-        bytes(b, 2);
-        return static_cast<uint16_t>(b[0] | b[1] << 8);
-    }
-    uint32_t u32() {
-        uint8_t b[4] = {};
-        bytes(b, 4);
-        return static_cast<uint32_t>(b[0]) | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
+    template <typename Record>
+    Record record() {
+        Record value{};
+        bytes(&value, sizeof(Record));
+        return value;
     }
     void seekTo(uint32_t position) { callbacks.seek(handle_, static_cast<int32_t>(position), 0); }
     void skip(uint32_t count) { callbacks.seek(handle_, static_cast<int32_t>(count), 1); }
@@ -76,17 +78,17 @@ private:
 
 bool readHeader(ModuleReader& in, Song& song, uint16_t& headerPatternCount) {
     in.seekTo(kHeaderSizeOffset);
-    const uint32_t headerSize = in.u32();
-    song.songLength = static_cast<int16_t>(in.u16());
-    song.restartPosition = static_cast<int16_t>(in.u16());
-    song.channelCount = static_cast<int16_t>(in.u16());
-    headerPatternCount = in.u16();
-    song.instrumentCount = static_cast<int16_t>(in.u16());
-    song.flags = in.u16();
-    song.defaultSpeed = static_cast<int16_t>(in.u16());
-    song.defaultBpm = static_cast<int16_t>(in.u16());
-    in.bytes(song.orderTable, kOrderTableSize);
-    in.seekTo(kHeaderSizeOffset + headerSize);
+    const auto header = in.record<ModuleHeaderRecord>();
+    song.songLength = static_cast<int16_t>(header.songLength);
+    song.restartPosition = static_cast<int16_t>(header.restartPosition);
+    song.channelCount = static_cast<int16_t>(header.channelCount);
+    headerPatternCount = header.patternCount;
+    song.instrumentCount = static_cast<int16_t>(header.instrumentCount);
+    song.flags = header.flags;
+    song.defaultSpeed = static_cast<int16_t>(header.defaultSpeed);
+    song.defaultBpm = static_cast<int16_t>(header.defaultBpm);
+    std::memcpy(song.orderTable, header.orderTable, kOrderTableSize);
+    in.seekTo(kHeaderSizeOffset + header.headerSize);
     // The playback state has room for 32 channels and 256 orders; a module
     // beyond that (or with negative counts) does not fit the model.
     if (song.channelCount >= 0 && song.channelCount <= kMaxChannels && song.songLength >= 0 &&
@@ -118,48 +120,56 @@ void unpackCell(ModuleReader& in, PatternCell& cell) {
     if (cell.instrument > 128) cell.instrument = 0;
 }
 
-void allocateCells(Pattern& pattern, uint32_t rows, int channelCount) {
-    pattern.rows = rows;
-    const uint32_t cellCount = rows * static_cast<uint32_t>(channelCount);
-    pattern.cells = cellCount != 0 ? new PatternCell[cellCount]() : nullptr;
+// The rows of a pattern's data that the file's remaining bytes can reach:
+// every cell takes at least one byte, and reads past the end give empty cells.
+uint32_t rowsReached(ModuleReader& in, uint32_t fileLength, uint16_t rows, int channelCount) {
+    const uint32_t channels = static_cast<uint32_t>(channelCount);
+    if (channels == 0) return 0;
+    const uint32_t bytesLeft = in.bytesLeft(fileLength);
+    return std::min<uint32_t>(rows, bytesLeft / channels + (bytesLeft % channels != 0 ? 1 : 0));
 }
 
-void readPatterns(ModuleReader& in, Song& song, uint16_t headerPatternCount) {
+void readPatterns(ModuleReader& in, Song& song, uint16_t headerPatternCount, uint32_t fileLength) {
     for (uint32_t p = 0; p < headerPatternCount; ++p) {
-        in.u32();  // header length: taken to be 9
-        in.u8();   // packing type
-        const uint16_t rows = in.u16();
-        const uint16_t packedSize = in.u16();
+        const auto header = in.record<PatternHeaderRecord>();
         Pattern& pattern = song.patterns[p];
-        allocateCells(pattern, rows, song.channelCount);
-        if (packedSize == 0) continue;
-        // The packed size does not bound the reading: exactly rows x channels cells.
-        const uint32_t cellCount = rows * static_cast<uint32_t>(song.channelCount);
+        pattern.rows = header.rows;
+        if (header.packedSize == 0) continue;
+        // The packed size does not bound the reading: rows x channels cells,
+        // of which those past the file's end are empty and not held.
+        pattern.storedRows = rowsReached(in, fileLength, header.rows, song.channelCount);
+        const uint32_t cellCount = pattern.storedRows * static_cast<uint32_t>(song.channelCount);
+        if (cellCount == 0) continue;
+        pattern.cells = new PatternCell[cellCount]();
         for (uint32_t k = 0; k < cellCount; ++k) unpackCell(in, pattern.cells[k]);
     }
     for (uint32_t p = headerPatternCount; p < song.allocatedPatternCount; ++p)
-        allocateCells(song.patterns[p], kMissingPatternRows, song.channelCount);
+        song.patterns[p].rows = kMissingPatternRows;
 }
 
-void readEnvelope(ModuleReader& in, EnvelopePoint* points) {
-    for (int i = 0; i < kEnvelopePointsInFile; ++i) {
-        points[i].x = in.u16();
-        points[i].y = in.u16();
-    }
+void takeEnvelope(const EnvelopePointRecord* records, EnvelopePoint* points) {
+    for (int i = 0; i < kEnvelopePointsInFile; ++i) points[i] = {records[i].x, records[i].y};
 }
 
-void readInstrumentHeader(ModuleReader& in, Instrument& instrument) {
-    in.u32();  // sample header size: taken to be 40
-    in.bytes(instrument.keymap, kNoteCount);
-    readEnvelope(in, instrument.volumePoints);
-    readEnvelope(in, instrument.panningPoints);
-    uint8_t* fields[] = {&instrument.volPointCount,   &instrument.panPointCount, &instrument.volSustainPoint,
-                         &instrument.volLoopStart,    &instrument.volLoopEnd,    &instrument.panSustainPoint,
-                         &instrument.panLoopStart,    &instrument.panLoopEnd,    &instrument.volType,
-                         &instrument.panType,         &instrument.vibratoType,   &instrument.vibratoSweep,
-                         &instrument.vibratoDepth,    &instrument.vibratoRate};
-    for (uint8_t* field : fields) *field = in.u8();
-    instrument.fadeout = static_cast<uint16_t>(in.u16() * 2);
+void takeInstrumentBody(const InstrumentBodyRecord& body, Instrument& instrument) {
+    std::memcpy(instrument.keymap, body.keymap, kNoteCount);
+    takeEnvelope(body.volumePoints, instrument.volumePoints);
+    takeEnvelope(body.panningPoints, instrument.panningPoints);
+    instrument.volPointCount = body.volPointCount;
+    instrument.panPointCount = body.panPointCount;
+    instrument.volSustainPoint = body.volSustainPoint;
+    instrument.volLoopStart = body.volLoopStart;
+    instrument.volLoopEnd = body.volLoopEnd;
+    instrument.panSustainPoint = body.panSustainPoint;
+    instrument.panLoopStart = body.panLoopStart;
+    instrument.panLoopEnd = body.panLoopEnd;
+    instrument.volType = body.volType;
+    instrument.panType = body.panType;
+    instrument.vibratoType = body.vibratoType;
+    instrument.vibratoSweep = body.vibratoSweep;
+    instrument.vibratoDepth = body.vibratoDepth;
+    instrument.vibratoRate = body.vibratoRate;
+    instrument.fadeout = static_cast<uint16_t>(body.fadeout * 2);
     // The file holds 12 points; larger counts would step past them.
     if (instrument.volPointCount > kEnvelopePointsInFile) instrument.volPointCount = kEnvelopePointsInFile;
     if (instrument.panPointCount > kEnvelopePointsInFile) instrument.panPointCount = kEnvelopePointsInFile;
@@ -179,17 +189,16 @@ struct SampleBudget {
     bool fromFile;
 };
 
-// Reads one 40-byte sample header. The data buffer comes with the data.
-void readSampleHeader(ModuleReader& in, Sample& sample) {
-    sample.length = in.u32();
-    sample.loopStart = in.u32();
-    sample.loopLength = in.u32();
-    sample.volume = in.u8();
-    sample.finetune = static_cast<int8_t>(in.u8());
-    const uint8_t type = in.u8();
-    sample.panning = in.u8();
-    sample.relativeNote = static_cast<int8_t>(in.u8());
-    in.skip(23);  // reserved byte and name
+// Takes one sample header. The data buffer comes with the data.
+void takeSampleHeader(const SampleHeaderRecord& header, Sample& sample) {
+    sample.length = header.length;
+    sample.loopStart = header.loopStart;
+    sample.loopLength = header.loopLength;
+    sample.volume = header.volume;
+    sample.finetune = header.finetune;
+    const uint8_t type = header.type;
+    sample.panning = header.panning;
+    sample.relativeNote = header.relativeNote;
 
     sample.loopMode = kNoLoop;
     sample.bits = 8;
@@ -276,9 +285,9 @@ bool readInstrument(ModuleReader& in, Song& song, SampleBudget& budget, int inde
     Instrument& instrument = song.instruments[index];
     for (Sample*& slot : instrument.samples) slot = &emptySample;
     const uint32_t start = in.tell();
-    const uint32_t headerSize = in.u32();
-    in.skip(23);  // name and type
-    const uint16_t count = in.u16();
+    const auto head = in.record<InstrumentHeadRecord>();
+    const uint32_t headerSize = head.headerSize;
+    const uint16_t count = head.sampleCount;
     if (count > kSamplesPerInstrument)
         return refuse("instrument " + std::to_string(index + 1) + " has " + std::to_string(count) +
                       " samples (at most 16)");
@@ -286,14 +295,14 @@ bool readInstrument(ModuleReader& in, Song& song, SampleBudget& budget, int inde
         in.seekTo(start + headerSize);
         return true;
     }
-    readInstrumentHeader(in, instrument);
+    takeInstrumentBody(in.record<InstrumentBodyRecord>(), instrument);
     in.seekTo(start + headerSize);
     uint64_t bytes = 0;
     for (uint32_t s = 0; s < count; ++s) {
         Sample* sample = new Sample();
         instrument.samples[s] = sample;
         instrument.sampleCount = s + 1;
-        readSampleHeader(in, *sample);
+        takeSampleHeader(in.record<SampleHeaderRecord>(), *sample);
         bytes += dataBytes(*sample);
     }
     if (!takeSampleBytes(in, budget, bytes, index)) return false;
@@ -323,7 +332,7 @@ bool loadModule(ModuleReader& in, Song& song) {
         if (song.orderTable[k] + 1u > song.patternCount) song.patternCount = song.orderTable[k] + 1u;
     song.allocatedPatternCount = song.patternCount > headerPatternCount ? song.patternCount : headerPatternCount;
     song.patterns = new Pattern[song.allocatedPatternCount]();
-    readPatterns(in, song, headerPatternCount);
+    readPatterns(in, song, headerPatternCount, fileLength);
 
     song.instruments = new Instrument[song.instrumentCount]();
     for (int i = 0; i < song.instrumentCount; ++i)
@@ -374,6 +383,13 @@ Song* CreateSong(const char* name, SampleLoadCallback sampleLoad, SampleReadyCal
 }
 
 const std::string& LastSongLoadError() { return loadError; }
+
+uint64_t PatternCellsHeld(const Song& song) {
+    uint64_t cells = 0;
+    for (uint32_t p = 0; p < song.allocatedPatternCount; ++p)
+        cells += uint64_t{song.patterns[p].storedRows} * static_cast<uint32_t>(song.channelCount);
+    return cells;
+}
 
 bool FreeSong(Song* song) {
     if (song == nullptr) return false;

@@ -27,5 +27,7 @@ Song* CreateSong(const char* name, SampleLoadCallback sampleLoad, SampleReadyCal
 // Why the last CreateSong gave null, as one line for the user; empty after
 // a song loaded.
 const std::string& LastSongLoadError();
+// The pattern cells the song holds in memory.
+uint64_t PatternCellsHeld(const Song& song);
 // False for a null song.
 bool FreeSong(Song* song);

@@ -1,7 +1,5 @@
 #include "music/sequencer.h"
 
-#include <cstddef>
-
 #include "music/channel_state.h"
 #include "music/effects.h"
 #include "music/envelope.h"
@@ -113,8 +111,8 @@ void processChannelTick(Song& song, ChannelState& channel, const PatternCell& ce
 // The cells of the current row, or null when there are none to play.
 const PatternCell* currentRowCells(const Song& song) {
     const Pattern* pattern = patternAt(song, song.order);
-    if (pattern == nullptr || pattern->cells == nullptr || song.channelCount <= 0) return nullptr;
-    return pattern->cells + static_cast<size_t>(song.row) * song.channelCount;
+    if (pattern == nullptr || pattern->rows == 0 || song.channelCount <= 0) return nullptr;
+    return RowCells(*pattern, static_cast<uint32_t>(song.row), song.channelCount);
 }
 
 void processRow(Song& song) {

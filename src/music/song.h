@@ -23,10 +23,23 @@ struct PatternCell {
 };
 static_assert(sizeof(PatternCell) == 5);
 
+// Only the rows the file's data reaches are held: each cell takes at least a
+// byte of the file, so a header's row count alone cannot claim memory.
 struct Pattern {
-    uint32_t rows;
-    PatternCell* cells;  // rows x channelCount, row-major; null when empty
+    uint32_t rows;        // as the header declares; the rows from storedRows on are empty
+    uint32_t storedRows;  // rows held in cells
+    PatternCell* cells;   // storedRows x channelCount, row-major; null when none are held
 };
+
+// A row of empty cells, wide enough for any channel count.
+extern const PatternCell emptyRow[kMaxChannels];
+
+// The channelCount cells of a row below the pattern's rows: held ones, or the
+// empty row for a row past those held.
+inline const PatternCell* RowCells(const Pattern& pattern, uint32_t row, int channelCount) {
+    if (row >= pattern.storedRows) return emptyRow;
+    return pattern.cells + static_cast<uint64_t>(row) * static_cast<uint32_t>(channelCount);
+}
 
 enum LoopMode : uint8_t { kNoLoop = 1, kForwardLoop = 2, kPingPongLoop = 4 };
 

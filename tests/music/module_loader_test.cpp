@@ -39,7 +39,8 @@ TEST(ModuleLoader, ReadsHeaderOrdersAndPatternCounts) {
     // Missing patterns 2 and 3: 64 empty rows.
     for (int p : {2, 3}) {
         ASSERT_EQ(song->patterns[p].rows, 64u);
-        for (int k = 0; k < 64 * 6; ++k) EXPECT_EQ(song->patterns[p].cells[k].note, 0);
+        for (uint32_t r = 0; r < 64; ++r)
+            for (int c = 0; c < 6; ++c) EXPECT_EQ(RowCells(song->patterns[p], r, 6)[c].note, 0);
     }
 }
 
@@ -87,10 +88,60 @@ TEST(ModuleLoader, PackedSizeZeroLeavesEmptyCellsWithTheHeaderRows) {
     SongPtr song = loadSong(module);
     ASSERT_NE(song, nullptr);
     EXPECT_EQ(song->patterns[0].rows, 48u);
-    for (int k = 0; k < 96; ++k) EXPECT_EQ(song->patterns[0].cells[k].note, 0);
+    for (uint32_t r = 0; r < 48; ++r)
+        for (int c = 0; c < 2; ++c) EXPECT_EQ(RowCells(song->patterns[0], r, 2)[c].note, 0);
     // The next pattern is read from where the empty one ended.
     EXPECT_EQ(song->patterns[1].cells[3].note, 13);
 }
+
+// A pattern header may declare 65,535 rows that a few bytes of data, or
+// none, back; the song holds cells only for rows the file's data reaches.
+struct HeldCellsCase {
+    const char* name;
+    std::vector<uint8_t> lastPatternData;  // the rest of the file
+};
+class HeldCells : public testing::TestWithParam<HeldCellsCase> {};
+
+TEST_P(HeldCells, StayWithinTheFileSize) {
+    XmModule module;
+    module.channels = 32;
+    for (int p = 0; p < 50; ++p) {
+        XmPattern pattern;
+        pattern.rows = 65535;
+        pattern.packedData = std::vector<uint8_t>{};
+        module.patterns.push_back(pattern);
+        module.orders.push_back(static_cast<uint8_t>(p));
+    }
+    module.patterns.back().packedData = GetParam().lastPatternData;
+    const std::vector<uint8_t> bytes = writeXm(module);
+    SongPtr song = loadSong(bytes);
+    ASSERT_NE(song, nullptr);
+    EXPECT_EQ(song->patterns[49].rows, 65535u);
+    EXPECT_LE(PatternCellsHeld(*song), bytes.size());
+}
+
+TEST(ModuleLoader, RowsPastTheFileEndReadAsEmpty) {
+    XmModule module = smallModule(2, 1000, 0);
+    module.patterns[0].packedData = std::vector<uint8_t>{0x81, 13, 0x83, 25, 3, 0x81, 37};
+    SongPtr song = loadSong(module);
+    ASSERT_NE(song, nullptr);
+    const Pattern& pattern = song->patterns[0];
+    ASSERT_EQ(pattern.rows, 1000u);
+    EXPECT_EQ(RowCells(pattern, 0, 2)[0].note, 13);
+    EXPECT_EQ(RowCells(pattern, 0, 2)[1].note, 25);
+    EXPECT_EQ(RowCells(pattern, 0, 2)[1].instrument, 3);
+    EXPECT_EQ(RowCells(pattern, 1, 2)[0].note, 37);
+    for (uint32_t r : {1u, 2u, 500u, 999u}) {
+        const PatternCell& cell = RowCells(pattern, r, 2)[1];
+        EXPECT_EQ(cell.note | cell.instrument | cell.volume | cell.effect | cell.parameter, 0) << "row " << r;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ModuleLoader, HeldCells,
+    testing::Values(HeldCellsCase{"NoData", {}}, HeldCellsCase{"TwoCellsThenTheEnd", {0x81, 13, 0x81, 25}},
+                    HeldCellsCase{"OneFullRowThenTheEnd", std::vector<uint8_t>(32, 0x80)}),
+    [](const testing::TestParamInfo<HeldCellsCase>& info) { return info.param.name; });
 
 TEST(ModuleLoader, WidensEightBitSamplesIntoTheHighByte) {
     XmSample sample;

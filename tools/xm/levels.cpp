@@ -50,8 +50,8 @@ void printLevels(std::FILE* out, const std::vector<int16_t>& samples, const std:
     std::vector<int> notes(static_cast<size_t>(song.instrumentCount), 0);
     for (int o = 0; o < song.songLength; ++o) {
         const Pattern& pattern = song.patterns[song.orderTable[o]];
-        if (pattern.cells == nullptr) continue;
-        for (uint32_t k = 0; k < pattern.rows * static_cast<uint32_t>(song.channelCount); ++k) {
+        // Rows past those held are empty: no notes there.
+        for (uint32_t k = 0; k < pattern.storedRows * static_cast<uint32_t>(song.channelCount); ++k) {
             const PatternCell& cell = pattern.cells[k];
             if (cell.note >= 1 && cell.note <= kNoteCount && cell.instrument >= 1 && cell.instrument <= song.instrumentCount)
                 ++notes[cell.instrument - 1];
