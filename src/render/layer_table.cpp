@@ -14,14 +14,29 @@ constexpr float kScreenHeight = 768.0f;
 // else off or zero.
 LayerState defaultLayer() {
     LayerState layer{};
-    layer.viewportWidth = 1024;
-    layer.viewportHeight = 768;
+    clearLayerSwitches(layer);
     layer.fadeColour = 0xFFFFFFFFu;
     layer.warpSpeed = 1.0f;
     return layer;
 }
 
 }  // namespace
+
+void clearLayerSwitches(LayerState& layer) {
+    layer.visible = 0;
+    layer.camera = nullptr;
+    layer.scene = nullptr;
+    layer.viewportX = 0;
+    layer.viewportY = 0;
+    layer.viewportWidth = 1024;
+    layer.viewportHeight = 768;
+    layer.shadowsOn = 0;
+    layer.streakOn = 0;
+    layer.accumulationOn = 0;
+    layer.fadeOn = 0;
+    layer.warpFunction = 0;
+    layer.glowOn = 0;
+}
 
 void resetLayerTable() {
     buildWarpGrid(0.0f, 0.0f, kScreenWidth, kScreenHeight);
