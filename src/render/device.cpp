@@ -40,8 +40,6 @@ uint32_t linearStretchFilter = D3DTEXF_LINEAR;
 
 namespace {
 
-constexpr UINT kBackBufferWidth = 1024;
-constexpr UINT kBackBufferHeight = 768;
 constexpr UINT kSceneTargetSize = 1024;
 constexpr UINT kSmallTargetSize = 256;
 constexpr UINT kShadowCubeEdge = 512;
@@ -212,8 +210,8 @@ bool createDevice(WindowHandle window) {
     }
 
     D3DPRESENT_PARAMETERS parameters{};
-    parameters.BackBufferWidth = kBackBufferWidth;
-    parameters.BackBufferHeight = kBackBufferHeight;
+    parameters.BackBufferWidth = kScreenWidth;
+    parameters.BackBufferHeight = kScreenHeight;
     parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
     parameters.BackBufferCount = 3;
     parameters.MultiSampleType = D3DMULTISAMPLE_NONE;

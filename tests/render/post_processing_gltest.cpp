@@ -146,14 +146,14 @@ INSTANTIATE_TEST_SUITE_P(Alphas, Fade, testing::Values(FadeCase{0.5f, 127}, Fade
                                                        FadeCase{0.25f, 63}));
 
 // Each scene target pixel covers the back buffer in proportion to its alpha;
-// only the upper 1024 x 768 of the target reaches the screen.
+// only the upper kScreenWidth x kScreenHeight of the target reaches the screen.
 TEST_F(PostProcessing, CompositeBlendsBySceneAlphaAndKeepsPositions) {
     fill(mainRenderTarget, D3DCOLOR_ARGB(255, 0, 0, 255));
     fill(sceneRenderTarget, D3DCOLOR_ARGB(0, 0, 255, 0));
-    const EffectRect opaque{0, 0, 340, 768};
-    const EffectRect half{340, 0, 340, 768};
+    const EffectRect opaque{0, 0, 340, kScreenHeight};
+    const EffectRect half{340, 0, 340, kScreenHeight};
     const EffectRect marker{200, 600, 10, 10};
-    const EffectRect hidden{0, 768, 1024, 256};
+    const EffectRect hidden{0, kScreenHeight, 1024, 1024 - kScreenHeight};
     fill(sceneRenderTarget, D3DCOLOR_ARGB(255, 255, 0, 0), &opaque);
     fill(sceneRenderTarget, D3DCOLOR_ARGB(128, 255, 255, 255), &half);
     fill(sceneRenderTarget, D3DCOLOR_ARGB(255, 255, 255, 0), &marker);
@@ -210,7 +210,7 @@ TEST_P(EffectsOff, LeaveThePictureAndTheStatesAlone) {
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_DESTCOLOR);
     device->SetRenderState(D3DRS_ZENABLE, TRUE);
     const Pixels before(sceneRenderTarget);
-    const EffectRect whole{0, 0, 1024, 768};
+    const EffectRect whole{0, 0, kScreenWidth, kScreenHeight};
     if (GetParam().glow) {
         applyGlow(sceneRenderTarget, whole, GetParam().value);
     } else {

@@ -30,7 +30,6 @@ using namespace platform;
 
 namespace {
 
-constexpr uint32_t kScreenWidth = 1024, kScreenHeight = 768;
 constexpr uint32_t kShrink = 8;  // each golden pixel is the mean of 8 x 8 screen pixels
 constexpr uint32_t kWidth = kScreenWidth / kShrink, kHeight = kScreenHeight / kShrink;
 constexpr uint32_t kRunUpFps = 60;
