@@ -91,8 +91,8 @@ protected:
                            s.vertexColour,
                            {}};
             for (int set = 0; set < 7; ++set) {
-                vertices[i].sets[set][0] = setU(set);
-                vertices[i].sets[set][1] = 0.5f;
+                vertices[i].uv[set][0] = setU(set);
+                vertices[i].uv[set][1] = 0.5f;
             }
             tangents[i] = {{s.tangent.x, s.tangent.y, s.tangent.z}, {s.binormal.x, s.binormal.y, s.binormal.z}};
         }

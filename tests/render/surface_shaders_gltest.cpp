@@ -20,8 +20,8 @@ protected:
         for (int i = 0; i < 4; ++i) {
             vertices[i] = {{extent * kQuadCorners[i][0], extent * kQuadCorners[i][1], 0.5f}, {0, 0, -1}, colour, {}};
             for (int set = 0; set < 7; ++set) {
-                vertices[i].sets[set][0] = (set + 0.5f) / 8.0f;
-                vertices[i].sets[set][1] = 0.5f;
+                vertices[i].uv[set][0] = (set + 0.5f) / 8.0f;
+                vertices[i].uv[set][1] = 0.5f;
             }
         }
     }
