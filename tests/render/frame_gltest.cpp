@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
 #include "app/frame_loop.h"
 #include "app/startup.h"
 #include "archive/archive.h"
@@ -24,6 +23,7 @@
 #include "scene/track.h"
 #include "support/gfx_test_device.h"
 #include "support/model_fixtures.h"
+#include "support/program_graphics.h"
 #include "support/scene_fixtures.h"
 
 using namespace platform;
@@ -116,18 +116,16 @@ ArchiveSpec frameArchive() {
 }
 
 // The program's window, device, shaders and the archive above, once for the suite.
-class FrameComposition : public testing::Test {
+class FrameComposition : public ProgramGraphics<> {
 protected:
     static void SetUpTestSuite() {
         static const std::vector<uint8_t> bytes = writeArchive(frameArchive());
-        gfxtest::closeTestWindow();  // the program makes its own window
-        ready = initGraphics(SW_SHOWNORMAL) && LoadArchive(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        ProgramGraphics::SetUpTestSuite();
+        ready = ready && LoadArchive(bytes.data(), static_cast<uint32_t>(bytes.size()));
     }
     static void TearDownTestSuite() {
         ReleaseInspectedArchive();
-        shutdownGraphics();
-        if (mainWindow != nullptr) DestroyWindow(mainWindow);
-        mainWindow = nullptr;
+        ProgramGraphics::TearDownTestSuite();
     }
     void SetUp() override {
         ASSERT_TRUE(ready);
@@ -139,8 +137,6 @@ protected:
         renderFrameAt(timeMs);
         return gfxtest::readBack(mainRenderTarget);
     }
-
-    static inline bool ready = false;
 };
 
 // A frame without visible layers or fades is black all over, whatever the

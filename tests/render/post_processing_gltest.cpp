@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "render/frame_clock.h"
-#include "app/main_window.h"
 #include "render/device.h"
 #include "render/layer_table.h"
 #include "render/shader_set.h"
 #include "render/warp_grid.h"
+#include "support/program_graphics.h"
 
 using namespace platform;
 
@@ -78,19 +78,8 @@ DWORD renderState(D3DRENDERSTATETYPE state) {
 
 // A device with its targets and the shader set, for the whole suite, as the
 // program has them after start-up.
-class PostProcessing : public testing::Test {
+class PostProcessing : public ProgramGraphics<> {
 protected:
-    static void SetUpTestSuite() {
-        registerWindowClass();
-        if (createMainWindow(SW_SHOWNORMAL) != 1) return;
-        if (!createDevice(mainWindow)) return;
-        ready = createShaderSet();
-    }
-    static void TearDownTestSuite() {
-        releaseShaderSet();
-        releaseDevice();
-        if (mainWindow != nullptr) DestroyWindow(mainWindow);
-    }
     void SetUp() override {
         ASSERT_TRUE(ready);
         glowOnlyView = 0;
@@ -102,9 +91,7 @@ protected:
         device->SetRenderTarget(0, sceneRenderTarget);
         device->SetDepthStencilSurface(sceneRenderBackbuffer);
     }
-    static bool ready;
 };
-bool PostProcessing::ready = false;
 
 struct FadeCase {
     float alpha;

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
 #include "app/frame_loop.h"
 #include "app/startup.h"
 #include "archive/archive.h"
@@ -25,6 +24,7 @@
 #include "render/warp_grid.h"
 #include "support/gfx_test_device.h"
 #include "support/png_picture.h"
+#include "support/program_graphics.h"
 
 using namespace platform;
 
@@ -112,16 +112,12 @@ std::string goldenPath(const char* name) {
 }
 
 // The program's window, device, shaders and built-in archive, once for the suite.
-class ShowGolden : public testing::TestWithParam<Moment> {
+class ShowGolden : public ProgramGraphics<testing::TestWithParam<Moment>> {
 protected:
     static void SetUpTestSuite() {
         findDemoArchive();
-        ready = initGraphics(SW_SHOWNORMAL) && LoadArchive(demoArchiveData, demoArchiveSize);
-    }
-    static void TearDownTestSuite() {
-        shutdownGraphics();
-        if (mainWindow != nullptr) DestroyWindow(mainWindow);
-        mainWindow = nullptr;
+        ProgramGraphics::SetUpTestSuite();
+        ready = ready && LoadArchive(demoArchiveData, demoArchiveSize);
     }
 
     // Every moment starts from the state of a fresh start: warp slots at
@@ -143,8 +139,6 @@ protected:
         renderFrameAt(time);
         return gfxtest::readBack(mainRenderTarget);
     }
-
-    static inline bool ready = false;
 };
 
 TEST_P(ShowGolden, MatchesTheCommittedPicture) {
