@@ -4,6 +4,7 @@
 
 #include "platform/message_box.h"
 #include "render/layer_table.h"
+#include "render/screen_vertex.h"
 #include "render/warp_grid.h"
 
 using namespace platform;
@@ -44,19 +45,11 @@ constexpr UINT kSceneTargetSize = 1024;
 constexpr UINT kSmallTargetSize = 256;
 constexpr UINT kShadowCubeEdge = 512;
 
-// The clip-space quad's vertex: position, colour, one coordinate pair.
-struct ScreenVertex {
-    float x, y, z;
-    D3DCOLOR colour;
-    float u, v;
-};
-static_assert(sizeof(ScreenVertex) == 24);
-
 // The 28-byte pre-transformed vertex of the screen-space quad.
 constexpr UINT kScreenVertex2Size = 28;
 
 // v = 1 at the bottom of the target; triangles (0, 1, 2) and (2, 1, 3).
-constexpr ScreenVertex kScreenQuad[4] = {
+constexpr ClipSpaceVertex kScreenQuad[4] = {
     {-1.0f, -1.0f, 0.0f, 0xFFFFFFFFu, 0.0f, 1.0f},
     {-1.0f, 1.0f, 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
     {1.0f, -1.0f, 0.0f, 0xFFFFFFFFu, 1.0f, 1.0f},

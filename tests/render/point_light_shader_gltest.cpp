@@ -123,8 +123,8 @@ protected:
         device->SetVertexDeclaration(mulGlowSourceDecl);
         device->SetVertexShader(mulGlowSourceVS);
         device->SetPixelShader(fill);
-        ScreenVertex quad[4];
-        for (int i = 0; i < 4; ++i) quad[i] = {{kQuadCorners[i][0], kQuadCorners[i][1], 0}, 0xFFFFFFFF, {0, 0}};
+        ClipSpaceVertex quad[4];
+        for (int i = 0; i < 4; ++i) quad[i] = {kQuadCorners[i][0], kQuadCorners[i][1], 0, 0xFFFFFFFF, 0, 0};
         for (int face = 0; face < 6; ++face) {
             IDirect3DSurface9* surface = nullptr;
             cube->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(face), 0, &surface);

@@ -10,6 +10,7 @@
 
 #include "platform/gfx/d3d9.h"
 #include "render/device.h"
+#include "render/screen_vertex.h"
 #include "render/shader_set.h"
 #include "scene/mesh_records.h"
 #include "support/gfx_test_device.h"
@@ -27,12 +28,7 @@ using ::MeshVertex;
 using ::VertexTangents;
 
 // The clip-space quad vertex of the post effects.
-struct ScreenVertex {
-    float position[3];
-    uint32_t colour;
-    float uv[2];
-};
-static_assert(sizeof(ScreenVertex) == 24);
+using ::ClipSpaceVertex;
 
 struct Vec3 {
     float x, y, z;
@@ -226,8 +222,8 @@ protected:
         device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
     }
 
-    void drawScreenQuad(const ScreenVertex (&vertices)[4]) {
-        device->SetStreamSource(0, buffer(vertices, sizeof(vertices)), 0, sizeof(ScreenVertex));
+    void drawScreenQuad(const ClipSpaceVertex (&vertices)[4]) {
+        device->SetStreamSource(0, buffer(vertices, sizeof(vertices)), 0, sizeof(ClipSpaceVertex));
         device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
     }
 
