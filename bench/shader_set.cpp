@@ -11,26 +11,13 @@
 #include "platform/window.h"
 #include "render/device.h"
 #include "render/shader_set.h"
+#include "scene/mesh_records.h"
 
 using namespace platform;
 
 namespace {
 
 constexpr int kTargetSize = 1024;
-
-struct MeshVertex {
-    float position[3];
-    float normal[3];
-    uint32_t colour;
-    float sets[7][2];
-};
-static_assert(sizeof(MeshVertex) == 84);
-
-struct VertexTangents {
-    float tangent[3];
-    float binormal[3];
-};
-static_assert(sizeof(VertexTangents) == 24);
 
 // A device on a hidden window; headless unless a video driver is chosen.
 bool openDevice() {
@@ -98,7 +85,7 @@ struct LitTarget {
         MeshVertex* v = static_cast<MeshVertex*>(bytes);
         for (int i = 0; i < 4; ++i) {
             v[i] = {{corners[i][0], corners[i][1], 0.5f}, {0, 0, -1}, 0xFFFFFFFFu, {}};
-            for (auto& set : v[i].sets) {
+            for (auto& set : v[i].uv) {
                 set[0] = (corners[i][0] + 1) * 2;
                 set[1] = (1 - corners[i][1]) * 2;
             }

@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kScreenWidth = 1024;
-constexpr uint32_t kScreenHeight = 768;
-
 // The back buffer as presented, locked for reading while this lives: rows of
 // B, G, R, X bytes, top row first.
 class BackBufferPixels {

@@ -8,35 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "archive/section_checks.h"
 #include "archive/sections.h"
 #include "platform/message_box.h"
 #include "scene/controller.h"
 #include "scene/curve.h"
 
 namespace {
-
-bool reject(const char* sectionName, const std::string& what) {
-    const std::string text = std::string("The ") + sectionName + " section is invalid: " + what + ".";
-    platform::MessageBox(text.c_str(), "ERROR");
-    return false;
-}
-
-// Whether count records of recordSize bytes can still follow in the block.
-bool fits(const DataCursor& cursor, uint64_t count, uint64_t recordSize) {
-    return count * recordSize <= RemainingBytes(cursor);
-}
-
-bool checkFits(const DataCursor& cursor, uint64_t count, uint64_t recordSize, const char* sectionName,
-               const char* what) {
-    if (fits(cursor, count, recordSize)) return true;
-    return reject(sectionName, std::string(what) + " " + std::to_string(count) + " exceeds the data left");
-}
-
-uint32_t readU32(DataCursor& cursor) {
-    uint32_t value = 0;
-    ReadU32(cursor, value);
-    return value;
-}
 
 uint8_t readU8(DataCursor& cursor) {
     uint8_t value = 0;
@@ -48,7 +26,7 @@ uint8_t readU8(DataCursor& cursor) {
 bool checkIndices(const uint16_t* indices, uint32_t triangleCount, uint32_t vertexCount, const char* sectionName) {
     for (uint32_t i = 0; i < 3 * triangleCount; ++i)
         if (indices[i] >= vertexCount)
-            return reject(sectionName, "vertex index " + std::to_string(indices[i]) + " of a mesh with " +
+            return RejectSection(sectionName, "vertex index " + std::to_string(indices[i]) + " of a mesh with " +
                                            std::to_string(vertexCount) + " vertices");
     return true;
 }
@@ -61,21 +39,21 @@ bool checkRanges(const SceneObject& object, const char* sectionName) {
         const std::string which =
             "subset range (" + std::to_string(range.endTriangle) + ", " + std::to_string(range.endVertex) + ")";
         if (range.endTriangle > object.triangleCount || range.endVertex > object.vertexCount)
-            return reject(sectionName, which + " beyond a mesh of " + std::to_string(object.triangleCount) +
+            return RejectSection(sectionName, which + " beyond a mesh of " + std::to_string(object.triangleCount) +
                                            " triangles and " + std::to_string(object.vertexCount) + " vertices");
         if (range.endTriangle < previous.endTriangle || range.endVertex < previous.endVertex)
-            return reject(sectionName, which + " ends before the subset before it");
+            return RejectSection(sectionName, which + " ends before the subset before it");
         previous = range;
     }
     return true;
 }
 
 bool readMeshPart(DataCursor& cursor, SceneObject& object, const char* sectionName) {
-    const uint32_t triangleCount = readU32(cursor);
-    const uint32_t vertexCount = readU32(cursor);
-    if (!checkFits(cursor, triangleCount, 6, sectionName, "triangle count") ||
-        !checkFits(cursor, vertexCount, sizeof(MeshVertex), sectionName, "vertex count") ||
-        !checkFits(cursor, uint64_t{triangleCount} * 6 + uint64_t{vertexCount} * sizeof(MeshVertex), 1, sectionName,
+    const uint32_t triangleCount = ReadCount(cursor);
+    const uint32_t vertexCount = ReadCount(cursor);
+    if (!CheckRecordsFit(cursor, triangleCount, 6, sectionName, "triangle count") ||
+        !CheckRecordsFit(cursor, vertexCount, sizeof(MeshVertex), sectionName, "vertex count") ||
+        !CheckRecordsFit(cursor, uint64_t{triangleCount} * 6 + uint64_t{vertexCount} * sizeof(MeshVertex), 1, sectionName,
                    "mesh size"))
         return false;
     if (!CreateMeshBuffers(object, vertexCount, triangleCount)) return false;
@@ -85,8 +63,8 @@ bool readMeshPart(DataCursor& cursor, SceneObject& object, const char* sectionNa
     ReadBytes(cursor, indices, triangleCount * 6);
     ReadBytes(cursor, vertices, vertexCount * static_cast<uint32_t>(sizeof(MeshVertex)));
     bool valid = checkIndices(static_cast<const uint16_t*>(indices), triangleCount, vertexCount, sectionName);
-    const uint32_t subsetCount = valid ? readU32(cursor) : 0;
-    valid = valid && checkFits(cursor, subsetCount, sizeof(SubsetMaterial) + sizeof(SubsetRange), sectionName,
+    const uint32_t subsetCount = valid ? ReadCount(cursor) : 0;
+    valid = valid && CheckRecordsFit(cursor, subsetCount, sizeof(SubsetMaterial) + sizeof(SubsetRange), sectionName,
                                "subset count");
     if (valid && subsetCount > 0) {
         AllocateSubsets(object, subsetCount);
@@ -97,12 +75,12 @@ bool readMeshPart(DataCursor& cursor, SceneObject& object, const char* sectionNa
     UnlockMeshBuffers(object);
     if (!valid) return false;
     for (uint32_t v = 0; v < vertexCount; ++v) {
-        const uint32_t n = readU32(cursor);
-        if (!checkFits(cursor, n, 4, sectionName, "triangle count of a vertex")) return false;
+        const uint32_t n = ReadCount(cursor);
+        if (!CheckRecordsFit(cursor, n, 4, sectionName, "triangle count of a vertex")) return false;
         for (uint32_t k = 0; k < n; ++k) {
-            const uint32_t triangle = readU32(cursor);
+            const uint32_t triangle = ReadCount(cursor);
             if (triangle >= triangleCount)
-                return reject(sectionName, "triangle " + std::to_string(triangle) + " of a mesh with " +
+                return RejectSection(sectionName, "triangle " + std::to_string(triangle) + " of a mesh with " +
                                                std::to_string(triangleCount) + " triangles");
             object.vertexTriangleList.push_back(triangle);
         }
@@ -124,7 +102,7 @@ bool readAnimationSet(DataCursor& cursor, SceneObject& object, uint8_t& fromPare
     if (!readU8(cursor)) return true;
     fromParent = readU8(cursor) != 0;
     if (!object.isGroup) {
-        if (!checkFits(cursor, object.vertexCount, sizeof(VertexAnimFileRecord), sectionName, "vertex count"))
+        if (!CheckRecordsFit(cursor, object.vertexCount, sizeof(VertexAnimFileRecord), sectionName, "vertex count"))
             return false;
         std::vector<VertexAnimFileRecord> stored(object.vertexCount);
         ReadBytes(cursor, stored.data(), object.vertexCount * static_cast<uint32_t>(sizeof(VertexAnimFileRecord)));
@@ -150,7 +128,7 @@ namespace {
 
 bool loadCurveTree(DataCursor& cursor, CurveNode& first, const char* sectionName, uint32_t depth) {
     if (depth > kMaxCurveNesting)
-        return reject(sectionName, "curves nested " + std::to_string(depth) + " levels deep (at most " +
+        return RejectSection(sectionName, "curves nested " + std::to_string(depth) + " levels deep (at most " +
                                        std::to_string(kMaxCurveNesting) + ")");
     for (CurveNode* node = &first; node != nullptr;) {
         int32_t axisType = 0;
@@ -160,24 +138,24 @@ bool loadCurveTree(DataCursor& cursor, CurveNode& first, const char* sectionName
         // A branch's key 0 is its parent's key: it must be marked shared, or
         // releasing the branch would free the parent's value records.
         if (node->sharesFirstKey && !sharesFirstKey)
-            return reject(sectionName, "a branch curve that does not share its first key");
+            return RejectSection(sectionName, "a branch curve that does not share its first key");
         node->sharesFirstKey = sharesFirstKey;
         ReadI32(cursor, node->mode);
-        const uint32_t keyCount = readU32(cursor);
-        if (!checkFits(cursor, keyCount, 28, sectionName, "curve key count")) return false;
+        const uint32_t keyCount = ReadCount(cursor);
+        if (!CheckRecordsFit(cursor, keyCount, 28, sectionName, "curve key count")) return false;
         for (uint32_t k = 0; k < keyCount; ++k) {
             float v[7] = {};
             for (float& f : v) ReadF32(cursor, f);
             if (k == 0 && sharesFirstKey) continue;
             node->AddKey(v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
         }
-        const uint32_t childCount = readU32(cursor);
-        if (!checkFits(cursor, childCount, 8, sectionName, "curve child count")) return false;
+        const uint32_t childCount = ReadCount(cursor);
+        if (!CheckRecordsFit(cursor, childCount, 8, sectionName, "curve child count")) return false;
         for (uint32_t c = 0; c < childCount; ++c) {
-            const uint32_t keyIndex = readU32(cursor);
+            const uint32_t keyIndex = ReadCount(cursor);
             CurveNode* child = node->AddChildCurve(keyIndex);
             if (child == nullptr)
-                return reject(sectionName, "a branch curve at key " + std::to_string(keyIndex) + " of a curve with " +
+                return RejectSection(sectionName, "a branch curve at key " + std::to_string(keyIndex) + " of a curve with " +
                                                std::to_string(node->keyCount) + " keys");
             if (!loadCurveTree(cursor, *child, sectionName, depth + 1)) return false;
         }
@@ -201,13 +179,13 @@ bool LoadCurve(DataCursor& cursor, CurveNode& node, const char* sectionName) {
 namespace {
 
 bool readGroupChildren(DataCursor& cursor, SceneObject& group, uint32_t objectCount, const char* sectionName) {
-    const uint32_t childCount = readU32(cursor);
-    if (!checkFits(cursor, childCount, 4, sectionName, "child count")) return false;
+    const uint32_t childCount = ReadCount(cursor);
+    if (!CheckRecordsFit(cursor, childCount, 4, sectionName, "child count")) return false;
     MakeGroupNode(group, childCount);
     for (uint32_t& index : group.childIndices) {
-        index = readU32(cursor);
+        index = ReadCount(cursor);
         if (index >= objectCount)
-            return reject(sectionName, "child index " + std::to_string(index) + " of a model with " +
+            return RejectSection(sectionName, "child index " + std::to_string(index) + " of a model with " +
                                            std::to_string(objectCount) + " objects");
     }
     return true;
@@ -221,14 +199,14 @@ bool checkHierarchy(const Model& model, const char* sectionName) {
     for (uint32_t i = 0; i < model.objectCount; ++i) {
         for (uint32_t child : model.objects[i].childIndices) {
             if (parent[child] != -1 || child == i)
-                return reject(sectionName, "object " + std::to_string(child) + " listed as a child twice or of itself");
+                return RejectSection(sectionName, "object " + std::to_string(child) + " listed as a child twice or of itself");
             parent[child] = static_cast<int32_t>(i);
         }
     }
     for (uint32_t i = 0; i < model.objectCount; ++i) {
         uint32_t steps = 0;
         for (int32_t p = parent[i]; p != -1; p = parent[p])
-            if (++steps > model.objectCount) return reject(sectionName, "a cycle of group nodes");
+            if (++steps > model.objectCount) return RejectSection(sectionName, "a cycle of group nodes");
     }
     return true;
 }
@@ -245,13 +223,13 @@ bool hasSidesEverywhere(const CurveNode& node) {
 bool checkBindings(const SceneObject& object, const char* sectionName) {
     for (const auto* records : {&object.pathRecords, &object.latheRecords}) {
         for (const VertexAnimRecord& r : *records) {
-            if (r.curve == nullptr) return reject(sectionName, "bound vertices without a curve");
+            if (r.curve == nullptr) return RejectSection(sectionName, "bound vertices without a curve");
             if (r.useBranch && r.branch == nullptr)
-                return reject(sectionName, "branch index " + std::to_string(r.branchIndex) + " names no curve");
+                return RejectSection(sectionName, "branch index " + std::to_string(r.branchIndex) + " names no curve");
         }
     }
     if (!object.pathRecords.empty() && object.pathCurve->mode == 2 && !hasSidesEverywhere(*object.pathCurve))
-        return reject(sectionName, "a framed path curve without side curves");
+        return RejectSection(sectionName, "a framed path curve without side curves");
     return true;
 }
 
@@ -259,8 +237,8 @@ bool checkBindings(const SceneObject& object, const char* sectionName) {
 // targets. Any type's keys and targets are laid out the same way.
 bool readControllerBody(DataCursor& cursor, uint32_t type, const Model& model, std::vector<ControllerKey>& keys,
                         std::vector<uint32_t>& targets, const char* sectionName) {
-    const uint32_t keyCount = readU32(cursor);
-    if (!checkFits(cursor, keyCount, sizeof(ControllerKeyRecord), sectionName, "controller key count")) return false;
+    const uint32_t keyCount = ReadCount(cursor);
+    if (!CheckRecordsFit(cursor, keyCount, sizeof(ControllerKeyRecord), sectionName, "controller key count")) return false;
     keys.resize(keyCount);
     for (ControllerKey& key : keys) {
         ControllerKeyRecord stored{};
@@ -268,20 +246,20 @@ bool readControllerBody(DataCursor& cursor, uint32_t type, const Model& model, s
         key.duration = stored.duration;
         std::copy(std::begin(stored.values), std::end(stored.values), key.values);
         if (type != kLatheKeyController && type != kPathKeyController) continue;
-        const uint32_t n = readU32(cursor);
-        if (!checkFits(cursor, n, 12, sectionName, "controller slot count")) return false;
+        const uint32_t n = ReadCount(cursor);
+        if (!CheckRecordsFit(cursor, n, 12, sectionName, "controller slot count")) return false;
         for (auto* values : {&key.slotX, &key.slotY, &key.slotZ}) {
             values->resize(n);
             ReadBytes(cursor, values->data(), n * 4);
         }
     }
-    const uint32_t targetCount = readU32(cursor);
-    if (!checkFits(cursor, targetCount, 4, sectionName, "controller target count")) return false;
+    const uint32_t targetCount = ReadCount(cursor);
+    if (!CheckRecordsFit(cursor, targetCount, 4, sectionName, "controller target count")) return false;
     targets.resize(targetCount);
     for (uint32_t& target : targets) {
-        target = readU32(cursor);
+        target = ReadCount(cursor);
         if (target >= model.objectCount)
-            return reject(sectionName, "controller target " + std::to_string(target) + " of a model with " +
+            return RejectSection(sectionName, "controller target " + std::to_string(target) + " of a model with " +
                                            std::to_string(model.objectCount) + " objects");
     }
     return true;
@@ -304,7 +282,7 @@ bool readController(DataCursor& cursor, Model& model, const char* sectionName) {
     if (const char* why = controller->CheckTargets(model)) {
         controller->Release();
         delete controller;
-        return reject(sectionName, why);
+        return RejectSection(sectionName, why);
     }
     ControllerEntry& entry = model.controllers[model.controllerCount++];
     entry = ControllerEntry{header.type, header.channelA, header.channelB, {header.unused[0], header.unused[1]},
@@ -316,9 +294,9 @@ bool readController(DataCursor& cursor, Model& model, const char* sectionName) {
 }  // namespace
 
 bool LoadModel(DataCursor& cursor, Model& model, const char* sectionName) {
-    const uint32_t objectCount = readU32(cursor);
+    const uint32_t objectCount = ReadCount(cursor);
     if (objectCount > kModelObjectSlots)
-        return reject(sectionName, "a model of " + std::to_string(objectCount) + " objects (at most " +
+        return RejectSection(sectionName, "a model of " + std::to_string(objectCount) + " objects (at most " +
                                        std::to_string(kModelObjectSlots) + ")");
     model.objectCount = objectCount;
     for (uint32_t i = 0; i < objectCount; ++i) {
@@ -331,9 +309,9 @@ bool LoadModel(DataCursor& cursor, Model& model, const char* sectionName) {
     LinkGroupNodes(model);
     for (uint32_t i = 0; i < objectCount; ++i)
         if (!checkBindings(model.objects[i], sectionName)) return false;
-    const uint32_t controllerCount = readU32(cursor);
+    const uint32_t controllerCount = ReadCount(cursor);
     if (controllerCount > kModelControllerSlots)
-        return reject(sectionName, "a model of " + std::to_string(controllerCount) + " controllers (at most " +
+        return RejectSection(sectionName, "a model of " + std::to_string(controllerCount) + " controllers (at most " +
                                        std::to_string(kModelControllerSlots) + ")");
     for (uint32_t c = 0; c < controllerCount; ++c)
         if (!readController(cursor, model, sectionName)) return false;
@@ -341,9 +319,8 @@ bool LoadModel(DataCursor& cursor, Model& model, const char* sectionName) {
 }
 
 bool LoadModels(DataCursor& cursor) {
-    const uint32_t count = readU32(cursor);
-    if (count > kModelTableSlots)
-        return reject("model", std::to_string(count) + " models (at most " + std::to_string(kModelTableSlots) + ")");
+    const uint32_t count = ReadCount(cursor);
+    if (!CheckCount(count, kModelTableSlots, "model", "models")) return false;
     modelTable.count = count;
     for (uint32_t i = 0; i < count; ++i) {
         InitModel(modelTable.models[i]);

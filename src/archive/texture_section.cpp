@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/section_checks.h"
 #include "archive/sections.h"
 #include "platform/gfx/d3dx9.h"
 #include "platform/message_box.h"
@@ -12,13 +13,6 @@
 using namespace platform;
 
 namespace {
-
-bool rejectCount(const char* sectionName, uint32_t count, uint32_t slots) {
-    const std::string text = std::string("The ") + sectionName + " section is invalid: " + std::to_string(count) +
-                             " entries (at most " + std::to_string(slots) + ").";
-    MessageBox(text.c_str(), "ERROR");
-    return false;
-}
 
 IDirect3DTexture9* createTexture(uint32_t width, uint32_t height, DWORD usage) {
     IDirect3DTexture9* texture = nullptr;
@@ -57,7 +51,7 @@ void MergeAlphaChannel(const D3DLOCKED_RECT& colour, const D3DLOCKED_RECT& alpha
 bool LoadTextures(DataCursor& cursor) {
     uint32_t count = 0;
     ReadU32(cursor, count);
-    if (count > kTextureTableSlots) return rejectCount("texture", count, kTextureTableSlots);
+    if (!CheckCount(count, kTextureTableSlots, "texture", "entries")) return false;
     textureTable.count = count;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t width = 0, height = 0;
@@ -87,7 +81,7 @@ bool LoadTextures(DataCursor& cursor) {
 bool LoadMaterials(DataCursor& cursor) {
     uint32_t count = 0;
     ReadU32(cursor, count);
-    if (count > kMaterialTableSlots) return rejectCount("material", count, kMaterialTableSlots);
+    if (!CheckCount(count, kMaterialTableSlots, "material", "entries")) return false;
     materialTable.count = count;
     for (uint32_t i = 0; i < count; ++i) ReadBytes(cursor, &materialTable.materials[i], sizeof(D3DMATERIAL9));
     return true;

@@ -4,6 +4,7 @@
 
 #include "platform/message_box.h"
 #include "render/layer_table.h"
+#include "render/screen_vertex.h"
 #include "render/warp_grid.h"
 
 using namespace platform;
@@ -40,25 +41,15 @@ uint32_t linearStretchFilter = D3DTEXF_LINEAR;
 
 namespace {
 
-constexpr UINT kBackBufferWidth = 1024;
-constexpr UINT kBackBufferHeight = 768;
 constexpr UINT kSceneTargetSize = 1024;
 constexpr UINT kSmallTargetSize = 256;
 constexpr UINT kShadowCubeEdge = 512;
-
-// The clip-space quad's vertex: position, colour, one coordinate pair.
-struct ScreenVertex {
-    float x, y, z;
-    D3DCOLOR colour;
-    float u, v;
-};
-static_assert(sizeof(ScreenVertex) == 24);
 
 // The 28-byte pre-transformed vertex of the screen-space quad.
 constexpr UINT kScreenVertex2Size = 28;
 
 // v = 1 at the bottom of the target; triangles (0, 1, 2) and (2, 1, 3).
-constexpr ScreenVertex kScreenQuad[4] = {
+constexpr ClipSpaceVertex kScreenQuad[4] = {
     {-1.0f, -1.0f, 0.0f, 0xFFFFFFFFu, 0.0f, 1.0f},
     {-1.0f, 1.0f, 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
     {1.0f, -1.0f, 0.0f, 0xFFFFFFFFu, 1.0f, 1.0f},
@@ -212,8 +203,8 @@ bool createDevice(WindowHandle window) {
     }
 
     D3DPRESENT_PARAMETERS parameters{};
-    parameters.BackBufferWidth = kBackBufferWidth;
-    parameters.BackBufferHeight = kBackBufferHeight;
+    parameters.BackBufferWidth = kScreenWidth;
+    parameters.BackBufferHeight = kScreenHeight;
     parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
     parameters.BackBufferCount = 3;
     parameters.MultiSampleType = D3DMULTISAMPLE_NONE;

@@ -4,6 +4,11 @@
 #include "platform/gfx/d3d9.h"
 #include "platform/window.h"
 
+// The back buffer's size in pixels: the whole picture the program shows, on
+// screen and in the pictures and films it writes.
+constexpr uint32_t kScreenWidth = 1024;
+constexpr uint32_t kScreenHeight = 768;
+
 // The one device of the program and every render target, depth surface and
 // screen buffer the renderer uses for its whole run. Null until created.
 extern platform::IDirect3D9* direct3D;
@@ -24,7 +29,7 @@ extern platform::IDirect3DTexture9* glowText2;
 extern platform::IDirect3DSurface9* glowText1Surface;
 extern platform::IDirect3DSurface9* glowText2Surface;
 extern platform::IDirect3DSurface9* sceneRenderBackbuffer;  // depth-stencil of sceneRenderTarget
-extern platform::IDirect3DSurface9* mainRenderTarget;       // the back buffer, 1024 x 768
+extern platform::IDirect3DSurface9* mainRenderTarget;       // the back buffer, kScreenWidth x kScreenHeight
 extern platform::IDirect3DSurface9* mainDepthStencil;
 extern platform::IDirect3DCubeTexture9* shadowTexture;
 extern platform::IDirect3DSurface9* depthShadowMap;

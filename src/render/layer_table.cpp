@@ -1,5 +1,6 @@
 #include "render/layer_table.h"
 
+#include "render/device.h"
 #include "render/warp_grid.h"
 
 LayerState layerTable[kLayerCount];
@@ -7,15 +8,11 @@ int32_t currentLayer = 0;
 
 namespace {
 
-constexpr float kScreenWidth = 1024.0f;
-constexpr float kScreenHeight = 768.0f;
-
 // A full-screen rectangle, a white fade colour and warp speed 1; everything
 // else off or zero.
 LayerState defaultLayer() {
     LayerState layer{};
-    layer.viewportWidth = 1024;
-    layer.viewportHeight = 768;
+    clearLayerSwitches(layer);
     layer.fadeColour = 0xFFFFFFFFu;
     layer.warpSpeed = 1.0f;
     return layer;
@@ -23,8 +20,24 @@ LayerState defaultLayer() {
 
 }  // namespace
 
+void clearLayerSwitches(LayerState& layer) {
+    layer.visible = 0;
+    layer.camera = nullptr;
+    layer.scene = nullptr;
+    layer.viewportX = 0;
+    layer.viewportY = 0;
+    layer.viewportWidth = kScreenWidth;
+    layer.viewportHeight = kScreenHeight;
+    layer.shadowsOn = 0;
+    layer.streakOn = 0;
+    layer.accumulationOn = 0;
+    layer.fadeOn = 0;
+    layer.warpFunction = 0;
+    layer.glowOn = 0;
+}
+
 void resetLayerTable() {
-    buildWarpGrid(0.0f, 0.0f, kScreenWidth, kScreenHeight);
+    buildWarpGrid(0.0f, 0.0f, static_cast<float>(kScreenWidth), static_cast<float>(kScreenHeight));
     for (int i = 0; i < kLayerCount; ++i) {
         setWarpAmount(0.0f, i);
         setWarpSpeed(1.0f, i);

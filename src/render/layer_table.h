@@ -45,6 +45,12 @@ extern LayerState layerTable[kLayerCount];
 // layerTable[currentLayer].
 extern int32_t currentLayer;
 
+// Clears the per-frame switches of a layer (visible, camera, scene, shadows,
+// streak, accumulation, fade, glow, warp function) and gives it the full
+// 1024 x 768 rectangle. Amounts, colours, rates and scene times keep their
+// values.
+void clearLayerSwitches(LayerState& layer);
+
 // Start-up defaults, once the device exists: builds the warp grid for the
 // whole 1024 x 768 screen, gives warp slots 0..4 amount 0, speed 1, function
 // 0 and their coordinates, and sets every record to its defaults (full-screen

@@ -261,7 +261,7 @@ void compositeLayer() {
     const PassGroup group("compositeLayer");
     device->SetRenderTarget(0, mainRenderTarget);
     device->SetDepthStencilSurface(mainDepthStencil);
-    const D3DVIEWPORT9 screen{0, 0, 1024, 768, 0.0f, 1.0f};
+    const D3DVIEWPORT9 screen{0, 0, kScreenWidth, kScreenHeight, 0.0f, 1.0f};
     device->SetViewport(&screen);
 
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);

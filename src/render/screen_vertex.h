@@ -1,8 +1,19 @@
 #pragma once
 #include <cstdint>
 
-// Pre-transformed vertices in screen pixels (z = 0, rhw = 0) for the quads
-// and the warp grid that lay pictures onto a target.
+// The vertices of the quads and the warp grid that lay pictures onto a
+// target.
+
+// The clip-space quad of the post effects (screenVertexBuffer): position in
+// clip space, colour, one coordinate pair; read through a declaration.
+struct ClipSpaceVertex {
+    float x, y, z;
+    uint32_t colour;  // ARGB
+    float u, v;
+};
+static_assert(sizeof(ClipSpaceVertex) == 24);
+
+// The rest are pre-transformed, in screen pixels (z = 0, rhw = 0).
 
 // D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1
 struct TexturedScreenVertex {

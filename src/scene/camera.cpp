@@ -2,10 +2,11 @@
 
 #include <cmath>
 
+#include "render/device.h"
 #include "scene/camera_device.h"
 
-uint32_t renderWidth = 1024;
-uint32_t renderHeight = 768;
+uint32_t renderWidth = kScreenWidth;
+uint32_t renderHeight = kScreenHeight;
 
 Camera freeCamera;
 uint8_t freeCameraEnabled = 0;

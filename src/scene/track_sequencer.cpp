@@ -90,21 +90,7 @@ void applyTrack(const Track& track, uint32_t localTime, float rate) {
 }  // namespace
 
 void ResetLayers() {
-    for (LayerState& layer : layerTable) {
-        layer.visible = 0;
-        layer.camera = nullptr;
-        layer.scene = nullptr;
-        layer.viewportX = 0;
-        layer.viewportY = 0;
-        layer.viewportWidth = 1024;
-        layer.viewportHeight = 768;
-        layer.shadowsOn = 0;
-        layer.streakOn = 0;
-        layer.accumulationOn = 0;
-        layer.fadeOn = 0;
-        layer.warpFunction = 0;
-        layer.glowOn = 0;
-    }
+    for (LayerState& layer : layerTable) clearLayerSwitches(layer);
     std::fill(std::begin(layerTable[0].videoActive), std::end(layerTable[0].videoActive), uint8_t{0});
 }
 

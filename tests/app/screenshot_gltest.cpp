@@ -18,6 +18,7 @@
 #include "music/music_fixture.h"
 #include "music/song_length.h"
 #include "platform/files.h"
+#include "render/device.h"
 #include "scene/track.h"
 #include "support/film_reader.h"
 #include "support/png_picture.h"
@@ -67,8 +68,8 @@ TEST_F(Screenshot, FadeOfAnInvisibleLayerCoversOnlyItsRectangle) {
     const ProcessResult r = run({"--screenshot", "1000", path});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const Picture picture = readPng(path);
-    ASSERT_EQ(picture.width, 1024u);
-    ASSERT_EQ(picture.height, 768u);
+    ASSERT_EQ(picture.width, kScreenWidth);
+    ASSERT_EQ(picture.height, kScreenHeight);
     EXPECT_EQ(picture.at(100, 50), (Rgb{255, 128, 0}));
     EXPECT_EQ(picture.at(299, 149), (Rgb{255, 128, 0}));
     EXPECT_EQ(picture.at(99, 50), (Rgb{0, 0, 0}));
@@ -82,7 +83,7 @@ TEST_F(Screenshot, FadesOfLaterLayersLieOverEarlierOnes) {
     const std::string path = file("shot.png");
     ASSERT_EQ(run({"--screenshot", "2500", path}).exitCode, 0);
     const Picture picture = readPng(path);
-    ASSERT_EQ(picture.width, 1024u);
+    ASSERT_EQ(picture.width, kScreenWidth);
     const Rgb over = picture.at(150, 100);
     EXPECT_NEAR(over.r, 128, 2);
     EXPECT_NEAR(over.g, 64, 2);
@@ -96,7 +97,7 @@ TEST_F(Screenshot, BeforeAnyTrackIsOnTheFrameIsBlack) {
     const std::string path = file("shot.png");
     ASSERT_EQ(run({"--screenshot", "0", path}).exitCode, 0);
     const Picture picture = readPng(path);
-    ASSERT_EQ(picture.width, 1024u);
+    ASSERT_EQ(picture.width, kScreenWidth);
     EXPECT_EQ(picture.at(150, 100), (Rgb{0, 0, 0}));
 }
 
@@ -108,8 +109,8 @@ TEST_F(Screenshot, CaptureWritesOneNumberedPngPerFrameOfTheRange) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const Picture before = readPng(first);
     const Picture after = readPng(second);
-    ASSERT_EQ(before.width, 1024u);
-    ASSERT_EQ(after.width, 1024u);
+    ASSERT_EQ(before.width, kScreenWidth);
+    ASSERT_EQ(after.width, kScreenWidth);
     EXPECT_EQ(before.at(600, 600), (Rgb{0, 0, 0}));
     EXPECT_NEAR(after.at(600, 600).b, 128, 2);
     EXPECT_EQ(readPng(third).width, 0u);  // not written
@@ -134,7 +135,7 @@ TEST_F(Screenshot, CaptureWithoutAnEndRunsToTheEndOfTheSong) {
                                              file("tail3.png")};
     const ProcessResult r = run({"--capture", pattern, "--fps", "10", "--from", std::to_string(end - 250)});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    for (int n = 0; n < 3; ++n) EXPECT_EQ(readPng(frames[n]).width, 1024u) << n;
+    for (int n = 0; n < 3; ++n) EXPECT_EQ(readPng(frames[n]).width, kScreenWidth) << n;
     EXPECT_EQ(readPng(frames[3]).width, 0u);  // past the end
 
     const ProcessResult past = run({"--capture", pattern, "--from", std::to_string(end)});
@@ -171,8 +172,8 @@ TEST_F(Screenshot, CaptureToAnMp4FileWritesH264PicturesAndAacSound) {
     const FilmContents film = readFilm(path);
     ASSERT_TRUE(film.opened);
     EXPECT_EQ(film.videoCodec, "h264");
-    EXPECT_EQ(film.width, 1024);
-    EXPECT_EQ(film.height, 768);
+    EXPECT_EQ(film.width, kScreenWidth);
+    EXPECT_EQ(film.height, kScreenHeight);
     EXPECT_EQ(film.colourSpace, "bt709");
     EXPECT_EQ(film.colourPrimaries, "bt709");
     EXPECT_EQ(film.colourTransfer, "bt709");
@@ -230,7 +231,7 @@ TEST_F(Screenshot, UnwritableFrameAfterTheFirstEndsTheProgressLine) {
     const ProcessResult r = run({"--capture", base + "cut%03d.png", "--fps", "10", "--to", "200"});
     ::rmdir(blocked.c_str());
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(readPng(first).width, 1024u);
+    EXPECT_EQ(readPng(first).width, kScreenWidth);
     EXPECT_NE(r.err.find("frame 1 of 2\nostrel: cannot write '" + blocked + "'"), std::string::npos) << r.err;
 }
 

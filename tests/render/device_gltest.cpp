@@ -79,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         SurfaceCase{"glowText1Surface", &glowText1Surface, 256, 256, D3DFMT_A8R8G8B8, D3DUSAGE_RENDERTARGET},
         SurfaceCase{"glowText2Surface", &glowText2Surface, 256, 256, D3DFMT_A8R8G8B8, D3DUSAGE_RENDERTARGET},
         SurfaceCase{"sceneRenderBackbuffer", &sceneRenderBackbuffer, 1024, 1024, D3DFMT_D24S8, D3DUSAGE_DEPTHSTENCIL},
-        SurfaceCase{"mainRenderTarget", &mainRenderTarget, 1024, 768, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET},
-        SurfaceCase{"mainDepthStencil", &mainDepthStencil, 1024, 768, D3DFMT_D24S8, D3DUSAGE_DEPTHSTENCIL},
+        SurfaceCase{"mainRenderTarget", &mainRenderTarget, kScreenWidth, kScreenHeight, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET},
+        SurfaceCase{"mainDepthStencil", &mainDepthStencil, kScreenWidth, kScreenHeight, D3DFMT_D24S8, D3DUSAGE_DEPTHSTENCIL},
         SurfaceCase{"depthShadowMap", &depthShadowMap, 512, 512, D3DFMT_D24S8, D3DUSAGE_DEPTHSTENCIL}),
     [](const auto& info) { return std::string(info.param.name); });
 

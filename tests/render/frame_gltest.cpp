@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
 #include "app/frame_loop.h"
 #include "app/startup.h"
 #include "archive/archive.h"
@@ -24,6 +23,7 @@
 #include "scene/track.h"
 #include "support/gfx_test_device.h"
 #include "support/model_fixtures.h"
+#include "support/program_graphics.h"
 #include "support/scene_fixtures.h"
 
 using namespace platform;
@@ -70,7 +70,7 @@ ObjectSpec rectangle(float x0, float y0, float x1, float y1) {
 // scaled by the layer's aspect.
 constexpr float kObjectX0 = -0.6f, kObjectX1 = -0.2f;
 int objectCentreX() {
-    const float aspect = static_cast<float>(kHalf) / 768.0f;
+    const float aspect = static_cast<float>(kHalf) / static_cast<float>(kScreenHeight);
     const float ndc = 2.4142135f * 0.5f * (kObjectX0 + kObjectX1) / 3.0f / aspect;
     return kHalf + static_cast<int>((1.0f + ndc) * 0.5f * kHalf);
 }
@@ -101,7 +101,7 @@ ArchiveSpec frameArchive() {
     archive.tracks = {
         {1, 1, 0, kFadeTrack, {{0, {0x00FFFFFFu, word(1.0f)}}}},
         {1, 1, 1, kSceneTrack, {{0, {0, 0, 0}}}},
-        {1, 1, 1, kViewportTrack, {{0, {kHalf, 0, kHalf, 768}}}},
+        {1, 1, 1, kViewportTrack, {{0, {kHalf, 0, kHalf, kScreenHeight}}}},
         {1, 2, 1, kStreakTrack, {{0, {word(2.0f)}}}},
         {1, 3, 1, kAccumulationTrack, {{0, {word(1.0f)}}}},
         {1, 4, 1, kGlowTrack, {{0, {word(0.5f)}}}},
@@ -116,18 +116,16 @@ ArchiveSpec frameArchive() {
 }
 
 // The program's window, device, shaders and the archive above, once for the suite.
-class FrameComposition : public testing::Test {
+class FrameComposition : public ProgramGraphics<> {
 protected:
     static void SetUpTestSuite() {
         static const std::vector<uint8_t> bytes = writeArchive(frameArchive());
-        gfxtest::closeTestWindow();  // the program makes its own window
-        ready = initGraphics(SW_SHOWNORMAL) && LoadArchive(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        ProgramGraphics::SetUpTestSuite();
+        ready = ready && LoadArchive(bytes.data(), static_cast<uint32_t>(bytes.size()));
     }
     static void TearDownTestSuite() {
         ReleaseInspectedArchive();
-        shutdownGraphics();
-        if (mainWindow != nullptr) DestroyWindow(mainWindow);
-        mainWindow = nullptr;
+        ProgramGraphics::TearDownTestSuite();
     }
     void SetUp() override {
         ASSERT_TRUE(ready);
@@ -139,8 +137,6 @@ protected:
         renderFrameAt(timeMs);
         return gfxtest::readBack(mainRenderTarget);
     }
-
-    static inline bool ready = false;
 };
 
 // A frame without visible layers or fades is black all over, whatever the
@@ -149,7 +145,7 @@ TEST_F(FrameComposition, FrameWithNothingOnIsBlack) {
     const gfxtest::Image before = frameAt(kStreakMs);
     ASSERT_EQ(before.at(100, 100), kOpaqueWhite) << "the frame before draws";
     const gfxtest::Image frame = frameAt(kNothingOnMs);
-    ASSERT_EQ(frame.width, 1024u);
+    ASSERT_EQ(frame.width, kScreenWidth);
     size_t notBlack = 0;
     for (uint32_t p : frame.pixels) notBlack += p != kOpaqueBlack;
     EXPECT_EQ(notBlack, 0u);
@@ -184,13 +180,13 @@ class AlphaObjectsAfterEffects : public FrameComposition, public testing::WithPa
 // camera puts it.
 TEST_P(AlphaObjectsAfterEffects, StayInTheLayersRectangle) {
     const gfxtest::Image frame = frameAt(GetParam().timeMs);
-    ASSERT_EQ(frame.width, 1024u);
+    ASSERT_EQ(frame.width, kScreenWidth);
     // The streak's echoes reach a few pixels past the rectangle's left edge,
     // and the composite's filter wraps: the first column takes a share of the
     // scene target's last, where the echoes reach as well.
     constexpr uint32_t kEdge = 16;
     size_t covered = 0;
-    for (uint32_t y = 0; y < 768; ++y) {
+    for (uint32_t y = 0; y < kScreenHeight; ++y) {
         for (uint32_t x = 1; x < kHalf - kEdge; ++x) covered += frame.at(x, y) != kOpaqueWhite;
     }
     EXPECT_EQ(covered, 0u) << "pixels of the left half covered by layer 1";

@@ -1,5 +1,6 @@
 #include "render/layer_table.h"
 
+#include "render/device.h"
 #include <gtest/gtest.h>
 
 #include "render/warp_grid.h"
@@ -24,8 +25,8 @@ TEST(LayerTable, ResetGivesEveryLayerItsDefaults) {
         EXPECT_EQ(layer.scene, nullptr);
         EXPECT_EQ(layer.viewportX, 0);
         EXPECT_EQ(layer.viewportY, 0);
-        EXPECT_EQ(layer.viewportWidth, 1024);
-        EXPECT_EQ(layer.viewportHeight, 768);
+        EXPECT_EQ(layer.viewportWidth, kScreenWidth);
+        EXPECT_EQ(layer.viewportHeight, kScreenHeight);
         EXPECT_EQ(layer.fadeColour, 0xFFFFFFFFu);
         EXPECT_EQ(layer.fadeAlpha, 0.0f);
         EXPECT_EQ(layer.warpSpeed, 1.0f);
@@ -50,8 +51,8 @@ TEST(LayerTable, ResetPreparesTheWarpSlotsOfTheLayers) {
     }
     EXPECT_EQ(warpSlots[kLayerCount].warpSpeedScaled, 3.0f);  // the other slots are not the layers'
     const TexturedScreenVertex& last = warpGridVertices[kWarpGridVertexCount - 1];
-    EXPECT_FLOAT_EQ(last.x, 1024.0f);
-    EXPECT_FLOAT_EQ(last.y, 768.0f);
+    EXPECT_FLOAT_EQ(last.x, static_cast<float>(kScreenWidth));
+    EXPECT_FLOAT_EQ(last.y, static_cast<float>(kScreenHeight));
     EXPECT_FLOAT_EQ(last.u, 1.0f);
     EXPECT_FLOAT_EQ(last.v, 0.75f);  // the picture's part of the scene target
 }

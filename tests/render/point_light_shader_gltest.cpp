@@ -91,8 +91,8 @@ protected:
                            s.vertexColour,
                            {}};
             for (int set = 0; set < 7; ++set) {
-                vertices[i].sets[set][0] = setU(set);
-                vertices[i].sets[set][1] = 0.5f;
+                vertices[i].uv[set][0] = setU(set);
+                vertices[i].uv[set][1] = 0.5f;
             }
             tangents[i] = {{s.tangent.x, s.tangent.y, s.tangent.z}, {s.binormal.x, s.binormal.y, s.binormal.z}};
         }
@@ -123,8 +123,8 @@ protected:
         device->SetVertexDeclaration(mulGlowSourceDecl);
         device->SetVertexShader(mulGlowSourceVS);
         device->SetPixelShader(fill);
-        ScreenVertex quad[4];
-        for (int i = 0; i < 4; ++i) quad[i] = {{kQuadCorners[i][0], kQuadCorners[i][1], 0}, 0xFFFFFFFF, {0, 0}};
+        ClipSpaceVertex quad[4];
+        for (int i = 0; i < 4; ++i) quad[i] = {kQuadCorners[i][0], kQuadCorners[i][1], 0, 0xFFFFFFFF, 0, 0};
         for (int face = 0; face < 6; ++face) {
             IDirect3DSurface9* surface = nullptr;
             cube->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(face), 0, &surface);

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "render/frame_clock.h"
-#include "app/main_window.h"
 #include "render/device.h"
 #include "render/layer_table.h"
 #include "render/shader_set.h"
 #include "render/warp_grid.h"
+#include "support/program_graphics.h"
 
 using namespace platform;
 
@@ -78,19 +78,8 @@ DWORD renderState(D3DRENDERSTATETYPE state) {
 
 // A device with its targets and the shader set, for the whole suite, as the
 // program has them after start-up.
-class PostProcessing : public testing::Test {
+class PostProcessing : public ProgramGraphics<> {
 protected:
-    static void SetUpTestSuite() {
-        registerWindowClass();
-        if (createMainWindow(SW_SHOWNORMAL) != 1) return;
-        if (!createDevice(mainWindow)) return;
-        ready = createShaderSet();
-    }
-    static void TearDownTestSuite() {
-        releaseShaderSet();
-        releaseDevice();
-        if (mainWindow != nullptr) DestroyWindow(mainWindow);
-    }
     void SetUp() override {
         ASSERT_TRUE(ready);
         glowOnlyView = 0;
@@ -102,9 +91,7 @@ protected:
         device->SetRenderTarget(0, sceneRenderTarget);
         device->SetDepthStencilSurface(sceneRenderBackbuffer);
     }
-    static bool ready;
 };
-bool PostProcessing::ready = false;
 
 struct FadeCase {
     float alpha;
@@ -146,14 +133,14 @@ INSTANTIATE_TEST_SUITE_P(Alphas, Fade, testing::Values(FadeCase{0.5f, 127}, Fade
                                                        FadeCase{0.25f, 63}));
 
 // Each scene target pixel covers the back buffer in proportion to its alpha;
-// only the upper 1024 x 768 of the target reaches the screen.
+// only the upper kScreenWidth x kScreenHeight of the target reaches the screen.
 TEST_F(PostProcessing, CompositeBlendsBySceneAlphaAndKeepsPositions) {
     fill(mainRenderTarget, D3DCOLOR_ARGB(255, 0, 0, 255));
     fill(sceneRenderTarget, D3DCOLOR_ARGB(0, 0, 255, 0));
-    const EffectRect opaque{0, 0, 340, 768};
-    const EffectRect half{340, 0, 340, 768};
+    const EffectRect opaque{0, 0, 340, kScreenHeight};
+    const EffectRect half{340, 0, 340, kScreenHeight};
     const EffectRect marker{200, 600, 10, 10};
-    const EffectRect hidden{0, 768, 1024, 256};
+    const EffectRect hidden{0, kScreenHeight, 1024, 1024 - kScreenHeight};
     fill(sceneRenderTarget, D3DCOLOR_ARGB(255, 255, 0, 0), &opaque);
     fill(sceneRenderTarget, D3DCOLOR_ARGB(128, 255, 255, 255), &half);
     fill(sceneRenderTarget, D3DCOLOR_ARGB(255, 255, 255, 0), &marker);
@@ -210,7 +197,7 @@ TEST_P(EffectsOff, LeaveThePictureAndTheStatesAlone) {
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_DESTCOLOR);
     device->SetRenderState(D3DRS_ZENABLE, TRUE);
     const Pixels before(sceneRenderTarget);
-    const EffectRect whole{0, 0, 1024, 768};
+    const EffectRect whole{0, 0, kScreenWidth, kScreenHeight};
     if (GetParam().glow) {
         applyGlow(sceneRenderTarget, whole, GetParam().value);
     } else {

@@ -10,7 +10,9 @@
 
 #include "platform/gfx/d3d9.h"
 #include "render/device.h"
+#include "render/screen_vertex.h"
 #include "render/shader_set.h"
+#include "scene/mesh_records.h"
 #include "support/gfx_test_device.h"
 
 // A device (on the tests' window) with the shader set created, for drawing
@@ -21,28 +23,12 @@ namespace shader_test {
 
 using namespace platform;
 
-// The vertex records the declarations read.
-struct MeshVertex {
-    float position[3];
-    float normal[3];
-    uint32_t colour;  // A8R8G8B8
-    float sets[7][2];
-};
-static_assert(sizeof(MeshVertex) == 84);
-
-struct VertexTangents {
-    float tangent[3];
-    float binormal[3];
-};
-static_assert(sizeof(VertexTangents) == 24);
+// The mesh vertex records the declarations read (streams 0 and 1).
+using ::MeshVertex;
+using ::VertexTangents;
 
 // The clip-space quad vertex of the post effects.
-struct ScreenVertex {
-    float position[3];
-    uint32_t colour;
-    float uv[2];
-};
-static_assert(sizeof(ScreenVertex) == 24);
+using ::ClipSpaceVertex;
 
 struct Vec3 {
     float x, y, z;
@@ -236,8 +222,8 @@ protected:
         device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
     }
 
-    void drawScreenQuad(const ScreenVertex (&vertices)[4]) {
-        device->SetStreamSource(0, buffer(vertices, sizeof(vertices)), 0, sizeof(ScreenVertex));
+    void drawScreenQuad(const ClipSpaceVertex (&vertices)[4]) {
+        device->SetStreamSource(0, buffer(vertices, sizeof(vertices)), 0, sizeof(ClipSpaceVertex));
         device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
     }
 

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
 #include "app/frame_loop.h"
 #include "app/startup.h"
 #include "archive/archive.h"
@@ -25,12 +24,12 @@
 #include "render/warp_grid.h"
 #include "support/gfx_test_device.h"
 #include "support/png_picture.h"
+#include "support/program_graphics.h"
 
 using namespace platform;
 
 namespace {
 
-constexpr uint32_t kScreenWidth = 1024, kScreenHeight = 768;
 constexpr uint32_t kShrink = 8;  // each golden pixel is the mean of 8 x 8 screen pixels
 constexpr uint32_t kWidth = kScreenWidth / kShrink, kHeight = kScreenHeight / kShrink;
 constexpr uint32_t kRunUpFps = 60;
@@ -113,16 +112,12 @@ std::string goldenPath(const char* name) {
 }
 
 // The program's window, device, shaders and built-in archive, once for the suite.
-class ShowGolden : public testing::TestWithParam<Moment> {
+class ShowGolden : public ProgramGraphics<testing::TestWithParam<Moment>> {
 protected:
     static void SetUpTestSuite() {
         findDemoArchive();
-        ready = initGraphics(SW_SHOWNORMAL) && LoadArchive(demoArchiveData, demoArchiveSize);
-    }
-    static void TearDownTestSuite() {
-        shutdownGraphics();
-        if (mainWindow != nullptr) DestroyWindow(mainWindow);
-        mainWindow = nullptr;
+        ProgramGraphics::SetUpTestSuite();
+        ready = ready && LoadArchive(demoArchiveData, demoArchiveSize);
     }
 
     // Every moment starts from the state of a fresh start: warp slots at
@@ -144,8 +139,6 @@ protected:
         renderFrameAt(time);
         return gfxtest::readBack(mainRenderTarget);
     }
-
-    static inline bool ready = false;
 };
 
 bool updatingGolden() {

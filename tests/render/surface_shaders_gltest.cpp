@@ -20,19 +20,19 @@ protected:
         for (int i = 0; i < 4; ++i) {
             vertices[i] = {{extent * kQuadCorners[i][0], extent * kQuadCorners[i][1], 0.5f}, {0, 0, -1}, colour, {}};
             for (int set = 0; set < 7; ++set) {
-                vertices[i].sets[set][0] = (set + 0.5f) / 8.0f;
-                vertices[i].sets[set][1] = 0.5f;
+                vertices[i].uv[set][0] = (set + 0.5f) / 8.0f;
+                vertices[i].uv[set][1] = 0.5f;
             }
         }
     }
 
     // The clip-space quad of the post effects: u, v from 0 at the top left
     // to 1 at the bottom right.
-    static void screenQuad(ScreenVertex (&vertices)[4], uint32_t colour) {
+    static void screenQuad(ClipSpaceVertex (&vertices)[4], uint32_t colour) {
         for (int i = 0; i < 4; ++i) {
-            vertices[i] = {{kQuadCorners[i][0], kQuadCorners[i][1], 0},
+            vertices[i] = {kQuadCorners[i][0], kQuadCorners[i][1], 0,
                            colour,
-                           {(kQuadCorners[i][0] + 1) / 2, (1 - kQuadCorners[i][1]) / 2}};
+                           (kQuadCorners[i][0] + 1) / 2, (1 - kQuadCorners[i][1]) / 2};
         }
     }
 
@@ -125,7 +125,7 @@ TEST_P(MulGlowSource, ScalesTheGlowMapByItsAlphaAndTenTimesTheStrength) {
     IDirect3DSurface9* surface = target(2, 2);
     device->SetTexture(0, texture(1, 1, {glow}));
     setVertexConstants(0, {strength, 1, 0, 0});
-    ScreenVertex vertices[4];
+    ClipSpaceVertex vertices[4];
     screenQuad(vertices, vertexColour);
     device->SetVertexDeclaration(mulGlowSourceDecl);
     device->SetVertexShader(mulGlowSourceVS);
@@ -176,7 +176,7 @@ TEST_F(SurfaceShaders, BlurSumsSevenWeightedTapsAtTheirOffsets) {
         setVertexConstants(k, {(shift[k][0] + 0.5f) / kSize, (shift[k][1] + 0.5f) / kSize, 0, 0});
         setPixelConstants(k, {weight[k], 0, 0, 0});
     }
-    ScreenVertex vertices[4];
+    ClipSpaceVertex vertices[4];
     screenQuad(vertices, 0xFFFFFFFF);
     device->SetVertexDeclaration(blurDecl);
     device->SetVertexShader(blurVS);
@@ -251,11 +251,11 @@ TEST_P(VertexPlacement, CoversTheUpperRightQuarter) {
         VertexTangents tangents[4] = {};
         drawMeshQuad(vertices, GetParam().tangents ? tangents : nullptr);
     } else {
-        ScreenVertex vertices[4];
+        ClipSpaceVertex vertices[4];
         screenQuad(vertices, 0xFFFFFFFF);
-        for (ScreenVertex& v : vertices) {
-            v.position[0] = (v.position[0] + 1) / 2;
-            v.position[1] = (v.position[1] + 1) / 2;
+        for (ClipSpaceVertex& v : vertices) {
+            v.x = (v.x + 1) / 2;
+            v.y = (v.y + 1) / 2;
         }
         drawScreenQuad(vertices);
     }

@@ -1,5 +1,6 @@
 #include "scene/camera.h"
 
+#include "render/device.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -33,8 +34,8 @@ Vec3 transformPoint(Vec3 v, const Matrix4& m) {
 class CameraTest : public testing::Test {
 protected:
     void SetUp() override {
-        renderWidth = 1024;
-        renderHeight = 768;
+        renderWidth = kScreenWidth;
+        renderHeight = kScreenHeight;
         freeCameraEnabled = 0;
     }
     void TearDown() override {

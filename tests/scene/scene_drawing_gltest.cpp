@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
 #include "archive/texture_section.h"
 #include "byte_writer.h"
 #include "platform/media.h"
@@ -23,6 +22,7 @@
 #include "support/gfx_test_device.h"
 #include "support/model_fixtures.h"
 #include "support/mpeg_clip.h"
+#include "support/program_graphics.h"
 #include "support/scene_fixtures.h"
 #include "support/state_recording_device.h"
 #include "video/video_clips.h"
@@ -102,13 +102,11 @@ void expectRgb(uint32_t actual, Rgba expected, int tolerance, const char* where)
 }
 
 // The program's device, targets and shaders with a small texture table.
-class SceneDrawing : public testing::Test {
+class SceneDrawing : public ProgramGraphics<> {
 protected:
     static void SetUpTestSuite() {
-        registerWindowClass();
-        if (createMainWindow(SW_SHOWNORMAL) != 1) return;
-        if (!createDevice(mainWindow)) return;
-        ready = createShaderSet();
+        ProgramGraphics::SetUpTestSuite();
+        if (!ready) return;
         const std::vector<uint32_t> white(4, 0xFFFFFFFFu);
         textureTable.textures[kWhite] = gfxtest::makeTexture(device, 2, 2, white);
         textureTable.textures[kGlowExcluded] = gfxtest::makeTexture(device, 2, 2, white);
@@ -117,12 +115,6 @@ protected:
         textureTable.textures[kGlowWhite] = gfxtest::makeTexture(device, 2, 2, white);
         textureTable.textures[kGrey] = gfxtest::makeTexture(device, 2, 2, std::vector<uint32_t>(4, 0xFF404040u));
         textureTable.count = 6;
-    }
-    static void TearDownTestSuite() {
-        ReleaseTextures();
-        releaseShaderSet();
-        releaseDevice();
-        if (mainWindow != nullptr) DestroyWindow(mainWindow);
     }
     void SetUp() override {
         ASSERT_TRUE(ready);
@@ -149,9 +141,7 @@ protected:
     }
 
     TestScene scene;
-    static bool ready;
 };
-bool SceneDrawing::ready = false;
 
 // Grey ambient 0x40 and a red point light straight in front of the centre
 // of a white wall: the ambient pass and the light pass add up there.

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "render/layer_table.h"
+#include "render/device.h"
 #include "scene/scene.h"
 #include "scene/timeline.h"
 #include "scene/track.h"
@@ -70,8 +71,8 @@ TEST_F(TrackSequencer, WithoutActiveTracksEveryLayerIsOffAndFullScreen) {
         EXPECT_EQ(layer.camera, nullptr);
         EXPECT_EQ(layer.viewportX, 0);
         EXPECT_EQ(layer.viewportY, 0);
-        EXPECT_EQ(layer.viewportWidth, 1024);
-        EXPECT_EQ(layer.viewportHeight, 768);
+        EXPECT_EQ(layer.viewportWidth, kScreenWidth);
+        EXPECT_EQ(layer.viewportHeight, kScreenHeight);
         EXPECT_EQ(layer.shadowsOn, 0);
         EXPECT_EQ(layer.streakOn, 0);
         EXPECT_EQ(layer.accumulationOn, 0);

@@ -10,6 +10,7 @@
 
 #include "archive_spec.h"
 #include "byte_writer.h"
+#include "render/device.h"
 #include "scene/track.h"
 #include "support/model_fixtures.h"
 #include "support/png_picture.h"
@@ -119,7 +120,7 @@ TEST_F(ClipInProgram, ClipPlaysOnTheSurfaceAndLoops) {
     std::vector<int> bar;
     for (const std::string& frame : frames) {
         const Picture picture = readPng(frame);
-        ASSERT_EQ(picture.width, 1024u) << frame;
+        ASSERT_EQ(picture.width, kScreenWidth) << frame;
         bar.push_back(barCentre(picture));
     }
     SCOPED_TRACE("bar centres " + testing::PrintToString(bar));
@@ -137,7 +138,7 @@ TEST_F(ClipInProgram, ScreenshotsAtTheSameTimeAreTheSame) {
     ASSERT_EQ(run({"--screenshot", "2700", second}).exitCode, 0);
     const Picture a = readPng(first);
     const Picture b = readPng(second);
-    ASSERT_EQ(a.width, 1024u);
+    ASSERT_EQ(a.width, kScreenWidth);
     EXPECT_GE(barCentre(a), 0);
     EXPECT_TRUE(a.rgb == b.rgb);
 }
