@@ -84,11 +84,6 @@ bool stateCacheSwitchedOff() {
     return value != nullptr && std::strcmp(value, "1") == 0;
 }
 
-TextureKind kindOf(IDirect3DBaseTexture9* texture) {
-    if (texture == nullptr) return kNoTexture;
-    return texture->GetType() == D3DRTYPE_CUBETEXTURE ? kTextureCube : kTexture2D;
-}
-
 // Captures the device state and keeps a reference to what it names.
 class StateBlock final : public Counted<IDirect3DStateBlock9>, public DeviceChild {
 public:
@@ -508,7 +503,7 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
     if (stage >= kStageCount) return invalidCall("SetTexture: stage out of range");
     IDirect3DBaseTexture9*& slot = state_.textures[stage];
     if (slot == texture) return S_OK;
-    if (kindOf(slot) != kindOf(texture)) programDirty_ = true;
+    if (textureKindOf(slot) != textureKindOf(texture)) programDirty_ = true;
     slot = texture;
     return S_OK;
 }

@@ -96,9 +96,7 @@ ShaderStage* Device::fixedPixelStage() {
                           static_cast<uint8_t>(ts[D3DTSS_COLORARG2]), static_cast<uint8_t>(ts[D3DTSS_ALPHAOP]),
                           static_cast<uint8_t>(ts[D3DTSS_ALPHAARG1]), static_cast<uint8_t>(ts[D3DTSS_ALPHAARG2]),
                           static_cast<uint8_t>(ts[D3DTSS_TEXCOORDINDEX]),
-                          static_cast<uint8_t>(texture == nullptr                               ? kNoTexture
-                                               : texture->GetType() == D3DRTYPE_CUBETEXTURE ? kTextureCube
-                                                                                            : kTexture2D)};
+                          static_cast<uint8_t>(textureKindOf(texture))};
         // Stages after the first disabled one do not matter.
         if (ts[D3DTSS_COLOROP] == D3DTOP_DISABLE) {
             for (int j = i + 1; j < kStageCount; ++j) key[j] = StageKey{};

@@ -303,4 +303,10 @@ void forEachObject(const DeviceState& state, Fn fn) {
     fn(state.pixelShader);
 }
 
+// The kind of texture a stage holds, which decides how its programs sample it.
+inline TextureKind textureKindOf(IDirect3DBaseTexture9* texture) {
+    if (texture == nullptr) return kNoTexture;
+    return texture->GetType() == D3DRTYPE_CUBETEXTURE ? kTextureCube : kTexture2D;
+}
+
 }  // namespace platform::gfx
