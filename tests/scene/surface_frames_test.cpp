@@ -6,6 +6,7 @@
 #include <random>
 
 #include "model_writer.h"
+#include "support/model_fixtures.h"
 #include "scene/curve_binding.h"
 #include "scene/scene_object.h"
 #include "scene/vector_lanes.h"
@@ -33,15 +34,7 @@ SceneObject bumpyGrid() {
     mesh.workingVertices.push_back(MeshVertex{});
     mesh.indices = gridTriangles(kColumns, kRows);
     mesh.indices[3 * 70 + 2] = mesh.indices[3 * 70];  // no area
-    mesh.vertexCount = static_cast<uint32_t>(mesh.workingVertices.size());
-    mesh.triangleCount = static_cast<uint32_t>(mesh.indices.size() / 3);
-    mesh.vertexTriangleStart = {0};
-    for (const std::vector<uint32_t>& triangles : vertexTrianglesOf(mesh.indices, mesh.vertexCount)) {
-        mesh.vertexTriangleList.insert(mesh.vertexTriangleList.end(), triangles.begin(), triangles.end());
-        mesh.vertexTriangleStart.push_back(static_cast<uint32_t>(mesh.vertexTriangleList.size()));
-    }
-    mesh.workingTangents.assign(mesh.vertexCount, VertexTangents{{9, 9, 9}, {9, 9, 9}});
-    mesh.faceNormals.assign(mesh.triangleCount, Vec3{0, 0, 0});
+    prepareForFrameRebuild(mesh);
     return mesh;
 }
 

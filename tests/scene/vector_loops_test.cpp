@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model_writer.h"
+#include "support/model_fixtures.h"
 #include "scene/curve_binding.h"
 #include "scene/deform.h"
 #include "scene/scene_object.h"
@@ -91,15 +92,7 @@ SceneObject bumpyGrid(uint32_t columns, uint32_t rows) {
     }
     mesh.workingVertices.push_back(MeshVertex{});
     mesh.indices[2] = mesh.indices[0];  // no area
-    mesh.vertexCount = static_cast<uint32_t>(mesh.workingVertices.size());
-    mesh.triangleCount = static_cast<uint32_t>(mesh.indices.size() / 3);
-    mesh.vertexTriangleStart = {0};
-    for (const std::vector<uint32_t>& triangles : vertexTrianglesOf(mesh.indices, mesh.vertexCount)) {
-        mesh.vertexTriangleList.insert(mesh.vertexTriangleList.end(), triangles.begin(), triangles.end());
-        mesh.vertexTriangleStart.push_back(static_cast<uint32_t>(mesh.vertexTriangleList.size()));
-    }
-    mesh.workingTangents.assign(mesh.vertexCount, VertexTangents{{9, 9, 9}, {9, 9, 9}});
-    mesh.faceNormals.assign(mesh.triangleCount, Vec3{0, 0, 0});
+    prepareForFrameRebuild(mesh);
     return mesh;
 }
 

@@ -64,3 +64,15 @@ bool loadModelSpec(const ModelSpec& spec, Model& model, uint32_t* consumed, uint
     if (written != nullptr) *written = static_cast<uint32_t>(out.size());
     return loaded;
 }
+
+void prepareForFrameRebuild(SceneObject& mesh) {
+    mesh.vertexCount = static_cast<uint32_t>(mesh.workingVertices.size());
+    mesh.triangleCount = static_cast<uint32_t>(mesh.indices.size() / 3);
+    mesh.vertexTriangleStart = {0};
+    for (const std::vector<uint32_t>& triangles : vertexTrianglesOf(mesh.indices, mesh.vertexCount)) {
+        mesh.vertexTriangleList.insert(mesh.vertexTriangleList.end(), triangles.begin(), triangles.end());
+        mesh.vertexTriangleStart.push_back(static_cast<uint32_t>(mesh.vertexTriangleList.size()));
+    }
+    mesh.workingTangents.assign(mesh.vertexCount, VertexTangents{{9, 9, 9}, {9, 9, 9}});
+    mesh.faceNormals.assign(mesh.triangleCount, Vec3{0, 0, 0});
+}

@@ -19,6 +19,12 @@ ObjectSpec meshSpec(const std::vector<MeshVertex>& vertices, const std::vector<u
 ObjectSpec squareSpec(Vec3 offset = {0, 0, 0});
 ObjectSpec groupSpec(const std::vector<uint32_t>& children);
 
+// Finishes a mesh whose working vertices and indices are written for a
+// rebuild of its normals and tangent frames: counts, the vertex-triangle
+// lists, and tangents and face normals filled with values the rebuild must
+// overwrite.
+void prepareForFrameRebuild(SceneObject& mesh);
+
 ControllerSpec controllerSpec(uint32_t type, const std::vector<uint32_t>& targets);
 
 // Owns a model on the heap (models are large) and releases it at the end.
