@@ -115,7 +115,9 @@ std::vector<uint8_t> writeXm(const XmModule& module) {
     for (size_t k = 0; k < 256; ++k) out.u8(k < module.orders.size() ? module.orders[k] : 0);
 
     for (const XmPattern& pattern : module.patterns) {
-        const std::vector<uint8_t> packed = pattern.packedData.value_or(packCells(pattern, module.channels));
+        // Packed only when no bytes are given (value_or would pack every time).
+        const std::vector<uint8_t> packed =
+            pattern.packedData ? *pattern.packedData : packCells(pattern, module.channels);
         out.u32(kPatternHeaderSize);
         out.u8(0);
         out.u16(pattern.rows);
