@@ -2,7 +2,8 @@
 //
 //   ostrel-archive dump FILE      the structure: sections with the offsets
 //                                 where they end, textures, models, scenes,
-//                                 tracks and the global timeline
+//                                 tracks and the global timeline; then the
+//                                 features the show uses, counted
 //   ostrel-archive validate FILE  every problem the program would meet;
 //                                 exit code 0 when there is none, else 1
 //
@@ -18,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "archive_tool/features.h"
 #include "archive/archive_inspection.h"
 #include "archive/model_section.h"
 #include "archive/texture_section.h"
@@ -57,27 +59,6 @@ bool createLoadingDevice() {
     p.Windowed = TRUE;
     return SUCCEEDED(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
                                             D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device));
-}
-
-const char* controllerName(uint32_t type) {
-    switch (type) {
-        case kLatheKeyController: return "lathe keys";
-        case kPathKeyController: return "path keys";
-        case kScaleController: return "scale";
-        case kRotateController: return "rotate";
-        case kMoveController: return "move";
-        case kTwistController: return "twist";
-        case kColourController: return "colour";
-        case kUvScaleController: return "uv scale";
-        case kUvOffsetController: return "uv offset";
-        default: return "unknown";
-    }
-}
-
-const char* trackName(uint32_t type) {
-    static const char* const names[] = {"scene", "viewport", "shadows", "streak",    "accumulation",
-                                        "fade",  "warp",     "glow",    "video clip"};
-    return type < std::size(names) ? names[type] : "unknown";
 }
 
 // "3 move, 1 scale": counts by name, in first-seen order.
@@ -192,6 +173,7 @@ void dump(const ArchiveInspection& inspection) {
     dumpTracks(inspection);
     printSection(inspection, 5, "");
     std::printf("archive size %u bytes\n", inspection.size);
+    if (inspection.sectionsRead == kArchiveSections) std::fputs(DescribeArchiveFeatures(CountArchiveFeatures()).c_str(), stdout);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,27 @@ TEST_F(ArchiveTool, TheBuiltInShowIsValid) {
     const ProcessResult r = runProcess({OSTREL_ARCHIVE_TOOL, "validate", builtIn});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_EQ(r.out, builtIn + ": valid archive\n");
+}
+
+// The number after a label of the dump's feature summary.
+int featureCount(const std::string& dump, const std::string& label) {
+    const size_t at = dump.find("  " + label + " ");
+    if (at == std::string::npos) return -1;
+    return std::atoi(dump.c_str() + dump.find_first_not_of(' ', at + 2 + label.size()));
+}
+
+// Our demo shows everything the engine can draw, and its dump says so.
+TEST_F(ArchiveTool, TheBuiltInShowUsesEveryFeature) {
+    const ProcessResult r = runProcess({OSTREL_ARCHIVE_TOOL, "dump", std::string(OSTREL_GEN_DIR) + "/archive.bin"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string& dump = r.out;
+    EXPECT_TRUE(contains(dump, "  track types        9 of 9 (")) << dump.substr(dump.find("features:"));
+    EXPECT_TRUE(contains(dump, "  warp functions     13 of 13 (0 1 2 3 4 5 6 7 8 9 10 11 12)"));
+    EXPECT_TRUE(contains(dump, "  controller classes 9 of 9 ("));
+    EXPECT_GE(featureCount(dump, "lights with shadows"), 3);
+    EXPECT_TRUE(contains(dump, "  layers at once     5 ("));
+    EXPECT_GE(featureCount(dump, "video clips"), 1);
+    EXPECT_GE(featureCount(dump, "fade colours"), 3);
 }
 
 TEST_F(ArchiveTool, DumpShowsEverySectionWithItsEndAndContents) {
