@@ -27,10 +27,6 @@ constexpr char kSignature[] = "Extended Module: ";
 constexpr uint32_t kSignatureLength = 17;
 constexpr uint32_t kHeaderSizeOffset = 60;
 constexpr uint32_t kMissingPatternRows = 64;
-// All the sample data a host's sample-load callback may supply: the host's
-// own modules hold a few megabytes, and this keeps the buffer arithmetic far
-// from overflowing.
-constexpr uint64_t kMaxHostSampleBytes = uint64_t{1} << 28;
 
 static_assert(sizeof(ModuleHeaderRecord::orderTable) == kOrderTableSize);
 static_assert(sizeof(InstrumentBodyRecord::keymap) == kNoteCount);
@@ -178,15 +174,14 @@ void takeInstrumentBody(const InstrumentBodyRecord& body, Instrument& instrument
 }
 
 // Sample buffers are allocated from the sizes in the headers, before any
-// data is seen, so those sizes are held to what can back them. Data read from
-// the file must lie in the file from where it is read, and all of it together
-// takes at most the file's length (an instrument header may point back, but
-// no byte backs two samples). Data from the sample-load callback is not in
-// the file; it is held to kMaxHostSampleBytes in all.
+// data is seen, so those sizes are held to what can back them. A sample's
+// bytes must lie in the file from where they are read, or skipped when the
+// sample-load callback supplies the data in their place (the file then holds
+// placeholders), and all of them together take at most the file's length (an
+// instrument header may point back, but no byte backs two samples).
 struct SampleBudget {
     uint64_t bytes;  // still to give out
     uint32_t fileLength;
-    bool fromFile;
 };
 
 // Takes one sample header. The data buffer comes with the data.
@@ -236,12 +231,10 @@ uint64_t dataBytes(const Sample& sample) { return uint64_t{sample.length} * samp
 // Takes an instrument's sample data from the budget before anything is
 // allocated for it; false when it does not fit.
 bool takeSampleBytes(ModuleReader& in, SampleBudget& budget, uint64_t bytes, int instrumentIndex) {
-    uint64_t room = budget.bytes;
-    if (budget.fromFile) room = std::min<uint64_t>(room, in.bytesLeft(budget.fileLength));
+    const uint64_t room = std::min<uint64_t>(budget.bytes, in.bytesLeft(budget.fileLength));
     if (bytes > room)
         return refuse("instrument " + std::to_string(instrumentIndex + 1) + " has " + std::to_string(bytes) +
-                      " bytes of sample data, more than the " + std::to_string(room) +
-                      (budget.fromFile ? " bytes left in the file" : " bytes left for samples from the host"));
+                      " bytes of sample data, more than the " + std::to_string(room) + " bytes left in the file");
     budget.bytes -= bytes;
     return true;
 }
@@ -315,8 +308,7 @@ bool readInstrument(ModuleReader& in, Song& song, SampleBudget& budget, int inde
 
 bool loadModule(ModuleReader& in, Song& song) {
     const uint32_t fileLength = in.length();
-    SampleBudget budget = song.sampleLoad != nullptr ? SampleBudget{kMaxHostSampleBytes, fileLength, false}
-                                                     : SampleBudget{fileLength, fileLength, true};
+    SampleBudget budget{fileLength, fileLength};
     char signature[kSignatureLength] = {};
     in.seekTo(0);
     in.bytes(signature, kSignatureLength);

@@ -364,7 +364,8 @@ struct SampleSizeCase {
 class SampleSize : public testing::TestWithParam<SampleSizeCase> {};
 
 // Sample buffers are sized from the headers: a size the file cannot back is
-// refused before anything is allocated for it.
+// refused before anything is allocated for it, whether the data are read from
+// the file or supplied by the host in place of the file's bytes.
 TEST_P(SampleSize, IsHeldToWhatTheFileHolds) {
     const SampleSizeCase& c = GetParam();
     SongPtr song = loadSong(moduleEndingInSample(c.written, c.declared), c.sampleLoad);
@@ -383,7 +384,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SampleSizeCase{"AllThere", 1000, 1000, nullptr, true},
                     SampleSizeCase{"OneByteShort", 1000, 1001, nullptr, false},
                     SampleSizeCase{"HugeSampleInATinyFile", 16, 1u << 24, nullptr, false},
-                    SampleSizeCase{"SuppliedByTheHost", 16, 1u << 20, supplyNothing, true}),
+                    SampleSizeCase{"SuppliedByTheHost", 1000, 1000, supplyNothing, true},
+                    // The host supplies the data, but the file still holds
+                    // the placeholder bytes that are skipped for it.
+                    SampleSizeCase{"SuppliedByTheHostBeyondTheFile", 16, 1u << 20, supplyNothing, false}),
     [](const testing::TestParamInfo<SampleSizeCase>& info) { return info.param.name; });
 
 // An instrument header may point back into the file: the bytes one

@@ -37,12 +37,83 @@ public:
 using VertexBuffer = MemoryBuffer<IDirect3DVertexBuffer9, D3DRTYPE_VERTEXBUFFER>;
 using IndexBuffer = MemoryBuffer<IDirect3DIndexBuffer9, D3DRTYPE_INDEXBUFFER>;
 
+// Level 0 of an A8R8G8B8 texture: width x height pixels, rows packed (the
+// pitch is width x 4).
+class MemoryTexture final : public IDirect3DTexture9 {
+public:
+    MemoryTexture(UINT width, UINT height) : width_(width), height_(height), pixels_(size_t{width} * height * 4) {}
+    ULONG AddRef() override { return ++references_; }
+    ULONG Release() override {
+        const ULONG left = --references_;
+        if (left == 0) delete this;
+        return left;
+    }
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
+    DWORD GetLevelCount() override { return 1; }
+    void GenerateMipSubLevels() override {}
+    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override {
+        if (level != 0 || desc == nullptr) return D3DERR_INVALIDCALL;
+        *desc = D3DSURFACE_DESC{};
+        desc->Format = D3DFMT_A8R8G8B8;
+        desc->Type = D3DRTYPE_SURFACE;
+        desc->Pool = D3DPOOL_MANAGED;
+        desc->Width = width_;
+        desc->Height = height_;
+        return S_OK;
+    }
+    HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) override;
+    HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD) override {
+        if (level != 0 || locked == nullptr || rect != nullptr) return D3DERR_INVALIDCALL;
+        locked->Pitch = static_cast<INT>(width_ * 4);
+        locked->pBits = pixels_.data();
+        return S_OK;
+    }
+    HRESULT UnlockRect(UINT) override { return S_OK; }
+
+private:
+    UINT width_, height_;
+    ULONG references_ = 1;
+    std::vector<uint8_t> pixels_;
+};
+
+// A texture's level 0 seen as a surface; it holds a reference to the texture.
+class MemorySurface final : public IDirect3DSurface9 {
+public:
+    explicit MemorySurface(MemoryTexture* texture) : texture_(texture) { texture_->AddRef(); }
+    ULONG AddRef() override { return ++references_; }
+    ULONG Release() override {
+        const ULONG left = --references_;
+        if (left == 0) {
+            texture_->Release();
+            delete this;
+        }
+        return left;
+    }
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
+    HRESULT GetDesc(D3DSURFACE_DESC* desc) override { return texture_->GetLevelDesc(0, desc); }
+    HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override {
+        return texture_->LockRect(0, locked, rect, flags);
+    }
+    HRESULT UnlockRect() override { return S_OK; }
+
+private:
+    MemoryTexture* texture_;
+    ULONG references_ = 1;
+};
+
+HRESULT MemoryTexture::GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) {
+    if (level != 0 || surface == nullptr) return D3DERR_INVALIDCALL;
+    *surface = new MemorySurface(this);
+    return S_OK;
+}
+
 }  // namespace
 
 class MemoryDevice::Impl final : public IDirect3DDevice9 {
 public:
     std::string failing;
     int failAfter = 0;
+    UINT maxTextureSize = 0;
 
     bool fails(const char* operation) {
         if (failing != operation) return false;
@@ -52,8 +123,14 @@ public:
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 1; }
     HRESULT GetDeviceCaps(D3DCAPS9*) override { return E_NOTIMPL; }
-    HRESULT CreateTexture(UINT, UINT, UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DTexture9**, void*) override {
-        return E_NOTIMPL;
+    HRESULT CreateTexture(UINT width, UINT height, UINT, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                          IDirect3DTexture9** texture, void*) override {
+        if (fails("CreateTexture")) return E_OUTOFMEMORY;
+        if (format != D3DFMT_A8R8G8B8 || pool != D3DPOOL_MANAGED || (usage & D3DUSAGE_RENDERTARGET) != 0 ||
+            width == 0 || height == 0 || width > maxTextureSize || height > maxTextureSize)
+            return D3DERR_INVALIDCALL;
+        *texture = new MemoryTexture(width, height);
+        return S_OK;
     }
     HRESULT CreateCubeTexture(UINT, UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DCubeTexture9**, void*) override {
         return E_NOTIMPL;
@@ -123,7 +200,10 @@ public:
     }
 };
 
-MemoryDevice::MemoryDevice() : impl_(new Impl), previous_(::device) { ::device = impl_; }
+MemoryDevice::MemoryDevice(uint32_t maxTextureSize) : impl_(new Impl), previous_(::device) {
+    impl_->maxTextureSize = maxTextureSize;
+    ::device = impl_;
+}
 
 MemoryDevice::~MemoryDevice() {
     ::device = previous_;
