@@ -1,12 +1,14 @@
 // The glass garden: a turned porcelain sculpture that grows and breathes on
 // a bronze plinth at the origin, two rings of tinted panes round it, on
 // limestone slabs, in the soft light of three coloured lamps.
+#include <algorithm>
 #include <cmath>
 
 #include "bevel_frame.h"
 #include "demo_scenes.h"
 #include "lathe.h"
 #include "place_garden_textures.h"
+#include "painting.h"
 #include "placing.h"
 #include "platform/gfx/d3d9_types.h"
 #include "scene/controller.h"
@@ -147,6 +149,34 @@ ModelSpec lamp(uint32_t colour, Vec3 centre, Vec3 reach) {
     return model;
 }
 
+// The evening sky over the garden: a dome seen from inside, warm at the
+// horizon and deep blue overhead, in its vertices' colours. It is lit like
+// any surface, since the layer shows only where lit surfaces wrote alpha
+// (the trails keep no other), and the glass needs a sky to be seen against.
+ObjectSpec sky() {
+    constexpr int kRows = 10;
+    constexpr float kRadius = 22;
+    Profile dome;  // from the horizon up: the inside faces the axis
+    for (int r = 0; r <= kRows; ++r) {
+        const float polar = kPi / 2 * static_cast<float>(r) / kRows;
+        dome.push_back({kRadius * std::cos(polar), -0.5f + kRadius * std::sin(polar)});
+    }
+    MeshBuilder mesh;
+    lathe(mesh, dome, 48, {0, 0, 0}, 1, 1);
+    Look look{kTexWhite, kTexWhite, kTexFlatNormal, kTexNoGlow, kTexNoGlow};
+    look.castsShadow = false;
+    mesh.endSubset(look);
+    ObjectSpec object = mesh.build();
+    const Rgb horizon{1.0f, 0.7f, 0.58f}, middle{0.45f, 0.45f, 0.72f}, zenith{0.12f, 0.14f, 0.32f};
+    for (MeshVertex& v : object.vertices) {
+        const float up = std::clamp(v.position.y / kRadius, 0.0f, 1.0f);
+        const Rgb c = up < 0.3f ? mix(horizon, middle, up / 0.3f) : mix(middle, zenith, (up - 0.3f) / 0.7f);
+        const auto byte = [](float x) { return static_cast<uint32_t>(std::clamp(x, 0.0f, 1.0f) * 255); };
+        v.diffuse = 0xFF000000u | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
+    }
+    return object;
+}
+
 ObjectSpec floorOf(const GardenTextures& t) {
     MeshBuilder mesh;
     constexpr float h = 24;
@@ -181,7 +211,7 @@ void addGarden(DemoBuilder& demo) {
     const uint32_t fillLight = demo.model(lamp(0x6A5AA0FFu, {4.5f, 3.5f, 3.5f}, {1.0f, 0.4f, 1.5f}));
 
     SceneSpec scene;
-    scene.own = ownModel(0xFF2A2C34u, {floorOf(t), plinth(t), lightMarker({0.5f, 4.5f, 6.5f}, kSubsetPointLight, 0x60C070FFu)});
+    scene.own = ownModel(0xFF34343Cu, {floorOf(t), plinth(t), sky(), lightMarker({0.5f, 4.5f, 6.5f}, kSubsetPointLight, 0x60C070FFu)});
     scene.placements = {copyOf(body, {0, 0, 0}), copyOf(keyLight, {0, 0, 0}), copyOf(fillLight, {0, 0, 0})};
     // The two kinds of pane stand by turns; a slot of each is the copy the
     // others share.

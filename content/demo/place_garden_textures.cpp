@@ -19,7 +19,7 @@ Painting stone() {
             const float cloud = fractalNoise(u, v, 6, 5, 402), pits = fractalNoise(u, v, 32, 2, 403);
             const Rgb lime = mix(Rgb{0.62f, 0.58f, 0.5f}, Rgb{0.78f, 0.74f, 0.66f}, tint);
             const Rgb face = scale(mix(lime, Rgb{0.52f, 0.5f, 0.47f}, 0.5f * cloud), 0.85f + 0.3f * pits);
-            const Rgb moss = mix(Rgb{0.16f, 0.22f, 0.1f}, Rgb{0.3f, 0.36f, 0.16f}, fractalNoise(u, v, 24, 3, 404));
+            const Rgb moss = mix(Rgb{0.3f, 0.34f, 0.22f}, Rgb{0.42f, 0.46f, 0.3f}, fractalNoise(u, v, 24, 3, 404));
             return mix(moss, face, slab(u, v));
         },
         [](float u, float v) { return slab(u, v) * (0.25f + 0.5f * fractalNoise(u, v, 8, 4, 405)); });
@@ -54,7 +54,7 @@ Painting porcelain() {
 }
 // Fine rings round the surface where the turning tool went, and the crackle.
 float porcelainHeight(float u, float v) {
-    return 0.5f + 0.25f * std::sin(6.2831853f * 24 * v) + 0.3f * crackle(u, v);
+    return 0.5f + 0.08f * std::sin(6.2831853f * 24 * v) + 0.3f * crackle(u, v);
 }
 
 Painting bronze() {
@@ -77,7 +77,7 @@ GardenTextures addGardenTextures(DemoBuilder& demo) {
     t.stoneNormal = demo.texture(normalMap(kStoneSize, stoneHeight, 0.05f));
     t.glass = demo.texture(glass());
     t.porcelain = demo.texture(porcelain());
-    t.porcelainNormal = demo.texture(normalMap(kSize, porcelainHeight, 0.03f));
+    t.porcelainNormal = demo.texture(normalMap(kSize, porcelainHeight, 0.015f));
     t.bronze = demo.texture(bronze());
     return t;
 }

@@ -5,6 +5,7 @@
 
 #include "bevel_frame.h"
 #include "lathe.h"
+#include "painting.h"
 #include "scene/controller.h"
 #include "scene/scene_object.h"
 #include "scene_building.h"
@@ -68,14 +69,15 @@ TEST(LatheTest, BindingRevolvesTheProfileOntoTheSurfaceAndFollowsItsKeys) {
         ResetModelDeformation(*model);
         model->controllers[0].controller->Apply(time, *model);
     };
-    run(500);
+    // On a key the curve holds the key's profile exactly.
+    run(1000);
     for (size_t v = 0; v < vase.vertices.size(); ++v) {
         const Vec3 built = vase.vertices[v].position, placed = object.workingVertices[v].position;
         EXPECT_NEAR(placed.x, built.x, 1e-4f) << "vertex " << v;
         EXPECT_NEAR(placed.y, built.y, 1e-4f) << "vertex " << v;
         EXPECT_NEAR(placed.z, built.z, 1e-4f) << "vertex " << v;
     }
-    run(1999);
+    run(1999);  // all but at the last key
     for (size_t v = first; v < vase.vertices.size(); ++v) {
         const Vec3 built = vase.vertices[v].position, placed = object.workingVertices[v].position;
         EXPECT_NEAR(placed.x, 2 * built.x, 1e-2f) << "vertex " << v;
