@@ -1,6 +1,6 @@
 // The glass garden: a turned porcelain sculpture that grows and breathes on
 // a bronze plinth at the origin, two rings of tinted panes round it, on
-// limestone slabs, in the soft light of three coloured lamps.
+// limestone slabs, in the soft light of two coloured lamps.
 #include <algorithm>
 #include <cmath>
 
@@ -211,7 +211,7 @@ void addGarden(DemoBuilder& demo) {
     const uint32_t fillLight = demo.model(lamp(0x6A5AA0FFu, {4.5f, 3.5f, 3.5f}, {1.0f, 0.4f, 1.5f}));
 
     SceneSpec scene;
-    scene.own = ownModel(0xFF34343Cu, {floorOf(t), plinth(t), sky(), lightMarker({0.5f, 4.5f, 6.5f}, kSubsetPointLight, 0x60C070FFu)});
+    scene.own = ownModel(0xFF34343Cu, {floorOf(t), plinth(t), sky()});
     scene.placements = {copyOf(body, {0, 0, 0}), copyOf(keyLight, {0, 0, 0}), copyOf(fillLight, {0, 0, 0})};
     // The two kinds of pane stand by turns; a slot of each is the copy the
     // others share.
