@@ -50,9 +50,11 @@ void drawPlasma(int n, uint8_t* rgb) {
             const auto channel = [](float value) {
                 return static_cast<uint8_t>(std::fmin(std::fmax(value, 0.0f), 1.0f) * 255.0f);
             };
-            setPixel(rgb, x, y, channel(0.5f + 0.5f * std::sin(kTurn * f)),
-                     channel(0.25f + 0.35f * std::sin(kTurn * f + 2.1f)),
-                     channel(0.55f + 0.45f * std::sin(kTurn * f + 4.2f)));
+            // Kept clear of black and full white: the encoder's blocks ring
+            // at hard extremes, which shows as bright specks on the screens.
+            setPixel(rgb, x, y, channel(0.48f + 0.38f * std::sin(kTurn * f)),
+                     channel(0.4f + 0.3f * std::sin(kTurn * f + 2.1f)),
+                     channel(0.5f + 0.36f * std::sin(kTurn * f + 4.2f)));
         }
     }
 }

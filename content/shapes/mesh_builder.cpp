@@ -78,7 +78,9 @@ SubsetMaterial materialOf(const Look& look) {
     m.destBlend = look.destBlend;
     m.transparent = look.transparent ? 1 : 0;
     m.lit = look.lit ? 1 : 0;
+    m.noShadow = look.castsShadow ? 0 : 1;
     m.layers[0] = layerOf(look.diffuse, platform::D3DTOP_MODULATE);
+    m.layers[0].isVideo = look.video ? 1 : 0;
     m.layers[1] = layerOf(look.detail, look.combine);
     m.layers[2] = layerOf(look.normal, platform::D3DTOP_DISABLE);
     m.layers[3] = layerOf(look.specular, platform::D3DTOP_DISABLE);
@@ -169,6 +171,15 @@ void MeshBuilder::tube(Vec3 start, float length, float radius, int rings, int se
                        float vRepeat) {
     const TubeShape shape{start, length, radius};
     grid(rings, segments, tubePoint, &shape, uRepeat, vRepeat);
+}
+
+void MeshBuilder::surface(int rows, int columns, const std::function<Vec3(float a, float b)>& position, float uRepeat,
+                          float vRepeat) {
+    grid(rows, columns,
+         [](const void* shape, float a, float b) {
+             return (*static_cast<const std::function<Vec3(float, float)>*>(shape))(a, b);
+         },
+         &position, uRepeat, vRepeat);
 }
 
 void MeshBuilder::endSubset(const Look& look) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "model_writer.h"
@@ -27,6 +28,10 @@ struct Look {
     uint32_t srcBlend = 0;
     uint32_t destBlend = 0;
     uint32_t kind = kSubsetSurface;
+    // The diffuse layer shows the video clip numbered `diffuse` instead of a texture.
+    bool video = false;
+    // Glass and other see-through surfaces leave no shadow.
+    bool castsShadow = true;
 };
 
 // Collects vertices and triangles subset by subset.
@@ -45,6 +50,15 @@ public:
     // by ring, each ring from (0, 0, radius) on towards -y; the seam repeats
     // its vertices. Texture u runs around, v along.
     void tube(Vec3 start, float length, float radius, int rings, int segments, float uRepeat, float vRepeat);
+    // A surface over a grid of rows x columns quads with shared vertices:
+    // (rows + 1) x (columns + 1) of them, row by row, at position(a, b) for a
+    // (down the rows) and b (along a row) in 0..1. Texture u runs with b, v
+    // with a. The outside is the side from which a runs down and b to the
+    // right, as for the sphere, whose rows run from the top pole down.
+    void surface(int rows, int columns, const std::function<Vec3(float a, float b)>& position, float uRepeat,
+                 float vRepeat);
+    // Vertices so far: the number the next vertex gets.
+    size_t vertexCount() const { return vertices_.size(); }
     // Ends the current subset with the look its triangles have.
     void endSubset(const Look& look);
     ObjectSpec build() const;
