@@ -15,13 +15,16 @@ std::vector<uint8_t> generatedClip(int index) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-TEST(VideoClipTable, HoldsTheGeneratedClipAtItsIndexAndNothingElse) {
-    const std::vector<uint8_t> clip = generatedClip(0);
-    ASSERT_FALSE(clip.empty());
-    const VideoClip& linked = GetVideoClipTable().clips[0];
-    ASSERT_NE(linked.start, nullptr);
-    EXPECT_EQ(std::vector<uint8_t>(linked.start, linked.start + linked.size), clip);
-    for (uint32_t i = 1; i < kVideoClipTableEntries; ++i) {
+// The generated clips are clip0.m1v, clip1.m1v, ... without gaps.
+TEST(VideoClipTable, HoldsEachGeneratedClipAtItsIndexAndNothingElse) {
+    uint32_t clips = 0;
+    for (std::vector<uint8_t> clip = generatedClip(0); !clip.empty(); clip = generatedClip(++clips)) {
+        const VideoClip& linked = GetVideoClipTable().clips[clips];
+        ASSERT_NE(linked.start, nullptr) << "clip " << clips;
+        EXPECT_EQ(std::vector<uint8_t>(linked.start, linked.start + linked.size), clip) << "clip " << clips;
+    }
+    EXPECT_GE(clips, 2u);
+    for (uint32_t i = clips; i < kVideoClipTableEntries; ++i) {
         EXPECT_EQ(GetVideoClipTable().clips[i].start, nullptr) << "clip " << i;
     }
 }

@@ -6,7 +6,7 @@
 // To regenerate them after a deliberate change of the show or the renderer,
 // run the suite with OSTREL_UPDATE_GOLDEN=1, look at every picture, and
 // commit them:
-//   OSTREL_UPDATE_GOLDEN=1 SDL_VIDEODRIVER=offscreen build/tests/ostrel-gl-tests --gtest_filter='Show/*'
+//   OSTREL_UPDATE_GOLDEN=1 SDL_VIDEODRIVER=offscreen build/tests/ostrel-gl-tests --gtest_filter='Show/*:Demo/*'
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,8 +42,14 @@ constexpr double kMeanTolerance = 2.0;        // mean absolute difference per ch
 constexpr int kPixelTolerance = 24;           // a pixel differs when a channel differs by more
 constexpr double kDifferingTolerance = 0.01;  // share of pixels that may differ
 
-// Where the show's song has its rows: 6 ticks of 787 samples at 44,100 Hz.
-constexpr uint32_t rowMs(uint32_t row) { return static_cast<uint32_t>(row * 6ull * 787 * 1000 / 44100); }
+// An archive and the clock of its song, whose rows are 6 ticks.
+struct Show {
+    const char* file;     // in the generated data
+    const char* pictures; // the golden pictures' prefix
+    uint32_t tickSamples; // at 44,100 Hz
+};
+constexpr Show kTestShow{"test-show.bin", "show-", 787};  // 140 BPM
+constexpr Show kDemo{"archive.bin", "demo-", 861};        // 128 BPM
 
 struct Moment {
     const char* name;
@@ -52,7 +58,7 @@ struct Moment {
     bool glowOnly = false;
 };
 
-// Fixed by the show's script (content/demo/show_script.h).
+// Fixed by the test show's script (content/testshow/show_script.h).
 const Moment kMoments[] = {
     {"HallLit", 24, 0},                // lit, textured, normal-mapped hall; red and blue lights; no shadows
     {"HallShadows", 48, 0},            // the same with shadow cubes
@@ -108,19 +114,23 @@ testing::AssertionResult matches(const Picture& actual, const Picture& golden) {
                                        << " (at most " << 100 * kDifferingTolerance << " %)";
 }
 
-std::string goldenPath(const char* name) {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "golden" / (std::string("show-") + name + ".png"))
+std::string goldenPath(const Show& show, const char* name) {
+    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "golden" /
+            (std::string(show.pictures) + name + ".png"))
         .string();
 }
 
-// The program's window, device, shaders and built-in archive, once for the suite.
+// The program's window, device, shaders and the show's archive, once for the suite.
 class ShowGolden : public ProgramGraphics<testing::TestWithParam<Moment>> {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite() { open(kTestShow); }
+
+    static void open(const Show& show) {
         ProgramGraphics::SetUpTestSuite();
+        shown = &show;
         std::string error;
-        ready = ready && platform::readWholeFile(std::string(OSTREL_GEN_DIR) + "/test-show.bin", &show, &error) &&
-                LoadArchive(show.data(), static_cast<uint32_t>(show.size()));
+        ready = ready && platform::readWholeFile(std::string(OSTREL_GEN_DIR) + "/" + show.file, &archive, &error) &&
+                LoadArchive(archive.data(), static_cast<uint32_t>(archive.size()));
     }
 
     // Every moment starts from the state of a fresh start: warp slots at
@@ -136,7 +146,7 @@ protected:
     void TearDown() override { glowOnlyView = 0; }
 
     static gfxtest::Image render(const Moment& moment) {
-        const uint32_t time = rowMs(moment.row);
+        const auto time = static_cast<uint32_t>(moment.row * 6ull * shown->tickSamples * 1000 / 44100);
         for (uint32_t k = moment.runUpFrames; k >= 1; --k) renderFrameAt(time - k * 1000 / kRunUpFps);
         glowOnlyView = moment.glowOnly ? 1 : 0;
         renderFrameAt(time);
@@ -144,7 +154,8 @@ protected:
     }
 
     // The archive's bytes stay in use while it is loaded.
-    static inline std::vector<uint8_t> show;
+    static inline std::vector<uint8_t> archive;
+    static inline const Show* shown = nullptr;
 };
 
 bool updatingGolden() {
@@ -152,11 +163,11 @@ bool updatingGolden() {
     return update != nullptr && *update == '1';
 }
 
-void expectGoldenPicture(const Moment& moment, const Picture& actual) {
-    const std::string golden = goldenPath(moment.name);
+void expectGoldenPicture(const Show& show, const Moment& moment, const Picture& actual) {
+    const std::string golden = goldenPath(show, moment.name);
     const testing::AssertionResult result = matches(actual, readPng(golden));
     if (!result) {
-        const std::string seen = testing::TempDir() + "show-" + moment.name + "-actual.png";
+        const std::string seen = testing::TempDir() + show.pictures + moment.name + "-actual.png";
         writePng(seen, actual);
         ADD_FAILURE() << moment.name << " at row " << moment.row << ": " << result.message() << "; golden " << golden
                       << ", this run " << seen;
@@ -165,18 +176,35 @@ void expectGoldenPicture(const Moment& moment, const Picture& actual) {
 
 std::string momentName(const testing::TestParamInfo<Moment>& info) { return info.param.name; }
 
-TEST_P(ShowGolden, MatchesTheCommittedPicture) {
-    const Moment& moment = GetParam();
-    const Picture actual = shrink(render(moment));
+// Compares the moment's picture with the golden one, or writes it when the
+// pictures are being updated.
+void checkMoment(const Show& show, const Moment& moment, const Picture& actual) {
     if (updatingGolden()) {
-        const std::string golden = goldenPath(moment.name);
+        const std::string golden = goldenPath(show, moment.name);
         ASSERT_TRUE(writePng(golden, actual)) << golden;
         GTEST_SKIP() << "wrote " << golden;
     }
-    expectGoldenPicture(moment, actual);
+    expectGoldenPicture(show, moment, actual);
 }
 
+TEST_P(ShowGolden, MatchesTheCommittedPicture) { checkMoment(kTestShow, GetParam(), shrink(render(GetParam()))); }
+
 INSTANTIATE_TEST_SUITE_P(Show, ShowGolden, testing::ValuesIn(kMoments), momentName);
+
+// A few moments of our demo, so that a change of the renderer that alters
+// it is seen. Fixed by its script (content/demo/demo.script).
+const Moment kDemoMoments[] = {
+    {"HallIntro", 96, 0},           // the hall found by its one moving light, shadows
+};
+
+class DemoGolden : public ShowGolden {
+protected:
+    static void SetUpTestSuite() { open(kDemo); }
+};
+
+TEST_P(DemoGolden, MatchesTheCommittedPicture) { checkMoment(kDemo, GetParam(), shrink(render(GetParam()))); }
+
+INSTANTIATE_TEST_SUITE_P(Demo, DemoGolden, testing::ValuesIn(kDemoMoments), momentName);
 
 // The same pictures with the device's state cache switched off, every state
 // set at every draw: a cache that leaves GL out of step with the device
@@ -202,7 +230,7 @@ std::vector<Moment> momentsWithoutRunUp() {
 TEST_P(ShowWithoutStateCache, MatchesTheCommittedPicture) {
     if (updatingGolden()) GTEST_SKIP() << "the Show suite writes the pictures";
     const Moment& moment = GetParam();
-    expectGoldenPicture(moment, shrink(render(moment)));
+    expectGoldenPicture(kTestShow, moment, shrink(render(moment)));
 }
 
 INSTANTIATE_TEST_SUITE_P(ShowNoStateCache, ShowWithoutStateCache, testing::ValuesIn(momentsWithoutRunUp()), momentName);
