@@ -10,6 +10,7 @@
 // at start-up (the module file alone has zero-filled sample areas).
 // --spectrogram also draws what was rendered, with the start of every pattern
 // marked; --levels prints its levels per pattern and each instrument's notes.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,7 @@
 #include "platform/wave_out.h"
 #include "xm/levels.h"
 #include "xm/spectrogram.h"
+#include "xm/wav_file.h"
 
 namespace {
 bool readFile(const char* path, std::vector<uint8_t>& bytes) {
@@ -39,36 +41,6 @@ bool readFile(const char* path, std::vector<uint8_t>& bytes) {
     const bool ok = std::ferror(file) == 0;
     std::fclose(file);
     return ok;
-}
-
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
-}
-void put16(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-bool writeWav(const char* path, const std::vector<int16_t>& samples) {
-    std::vector<uint8_t> out;
-    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
-    put32(out, 36 + dataBytes);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put32(out, 16);
-    put16(out, 1);  // PCM
-    put16(out, 1);  // mono
-    put32(out, kMixRate);
-    put32(out, kMixRate * 2);
-    put16(out, 2);
-    put16(out, 16);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    put32(out, dataBytes);
-    for (int16_t s : samples) put16(out, static_cast<uint16_t>(s));
-    FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    return std::fclose(file) == 0 && written;
 }
 
 int usage() {
@@ -135,26 +107,29 @@ Song* loadBuiltIn() {
     return song;
 }
 
-// Renders length samples; notes where each order position starts playing
-// (to within one mixing block).
-std::vector<int16_t> render(Song* song, uint64_t length, std::vector<OrderStart>& starts) {
+// Renders length samples into the WAV file as they are made, and into *kept
+// when it is not null (the figures need the whole rendering); notes where each
+// order position starts playing (to within one mixing block).
+bool render(Song* song, uint64_t length, WavFile& wav, std::vector<int16_t>* kept, std::vector<OrderStart>& starts,
+            std::string* error) {
     SetAudioDevice(platform::WAVE_ON_DEMAND);
     StartSong(song);
-    std::vector<int16_t> samples;
+    int16_t block[kBlockSamples];
     int order = -1;
-    while (samples.size() < length) {
+    for (uint64_t done = 0; done < length;) {
         const uint32_t before = SamplesMixed();
         PumpAudio();
         if (song->order != order) {
             order = song->order;
             starts.push_back({before, order, song->orderTable[order]});
         }
-        const size_t at = samples.size();
-        samples.resize(at + kBlockSamples);
-        ConsumeAudio(kBlockSamples, samples.data() + at);
+        ConsumeAudio(kBlockSamples, block);
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(kBlockSamples, length - done));
+        if (!wav.write(block, n, error)) return false;
+        if (kept != nullptr) kept->insert(kept->end(), block, block + n);
+        done += n;
     }
-    samples.resize(static_cast<size_t>(length));
-    return samples;
+    return true;
 }
 }  // namespace
 
@@ -166,16 +141,23 @@ int main(int argc, char** argv) {
     if (song == nullptr) return 1;
     const uint64_t length = options.seconds >= 0 ? static_cast<uint64_t>(options.seconds) * kMixRate
                                                  : MeasureSongLength(song, kLongestSongSamples);
+    WavFile wav;
+    std::string error;
+    if (!wav.open(options.wav, kMixRate, length, &error)) {
+        std::fprintf(stderr, "ostrel-xm: cannot write %s: %s\n", options.wav, error.c_str());
+        return 1;
+    }
+    const bool keep = options.spectrogram != nullptr || options.levels;
+    std::vector<int16_t> samples;
+    if (keep) samples.reserve(static_cast<size_t>(length));
     std::vector<OrderStart> starts;
-    const std::vector<int16_t> samples = render(song, length, starts);
-    if (!writeWav(options.wav, samples)) {
-        std::fprintf(stderr, "ostrel-xm: cannot write %s\n", options.wav);
+    if (!render(song, length, wav, keep ? &samples : nullptr, starts, &error) || !wav.close(&error)) {
+        std::fprintf(stderr, "ostrel-xm: cannot write %s: %s\n", options.wav, error.c_str());
         return 1;
     }
     if (options.spectrogram != nullptr) {
         std::vector<uint64_t> marks;
         for (const OrderStart& start : starts) marks.push_back(start.sample);
-        std::string error;
         if (!writeSpectrogram(options.spectrogram, samples, kMixRate, marks, &error)) {
             std::fprintf(stderr, "ostrel-xm: cannot write %s: %s\n", options.spectrogram, error.c_str());
             return 1;

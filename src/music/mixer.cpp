@@ -1,17 +1,15 @@
 #include "music/mixer.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
 #include "music/voice.h"
+#include "platform/simd_clones.h"
 
 namespace {
 int32_t rampLength = 128;
 float rampInverse = 1.0f / 128;
-
-struct MixFrame {
-    float a, b;
-};
 
 constexpr int64_t kOne = int64_t{1} << 32;
 
@@ -64,49 +62,84 @@ int32_t prepareRamp(Voice& voice) {
     return count;
 }
 
+// The interpolation weight: the fraction's upper 31 bits / 2^31. Below 2^31,
+// the value converts to float as a signed integer, which vector code can do.
+inline float weightOf(uint32_t fraction) {
+    return static_cast<float>(static_cast<int32_t>(fraction >> 1)) * (1.0f / 2147483648.0f);
+}
+
 inline float interpolate(const int16_t* data, int64_t position) {
     const int32_t index = static_cast<int32_t>(position >> 32);
-    const float w = static_cast<float>(static_cast<uint32_t>(position) >> 1) * (1.0f / 2147483648.0f);
+    const float w = weightOf(static_cast<uint32_t>(position));
     const float s0 = data[index];
     return s0 + w * (static_cast<float>(data[index + 1]) - s0);
 }
 
-// Mixes frames at constant gains; returns the new position.
-int64_t mixSteady(const Voice& voice, MixFrame* out, int frames, int64_t position, int64_t step) {
-    const float gainA = voice.gainA * (1.0f / 255.0f);
-    const float gainB = voice.gainB * (1.0f / 255.0f);
-    // A silent voice only moves on.
-    if (voice.gainA == 0 && voice.gainB == 0) return position + step * frames;
-    const int16_t* data = voice.sample->data;
-    // Two frames a pass.
-    int k = 0;
-    for (; k + 1 < frames; k += 2) {
-        const float s0 = interpolate(data, position);
-        const float s1 = interpolate(data, position + step);
-        out[k].a += s0 * gainA;
-        out[k].b += s0 * gainB;
-        out[k + 1].a += s1 * gainA;
-        out[k + 1].b += s1 * gainB;
-        position += 2 * step;
+// The sample value at the index in the low half, the next one in the high
+// half: both in one read.
+static_assert(std::endian::native == std::endian::little, "the value at the lower address is the low half");
+inline uint32_t pairAt(const int16_t* data, int32_t index) {
+    uint32_t word;
+    std::memcpy(&word, data + index, sizeof word);
+    return word;
+}
+
+// Frames a steady chunk mixes at once. The pairs of sample values are fetched
+// one frame at a time (where they lie depends on the carries of the
+// position), both values of a frame in one 32-bit read; the arithmetic then
+// runs over the fixed-size chunk, which the compiler turns into vector code
+// without changing a single operation of any frame. Always inlined, so that
+// it takes the instruction set of the mixSteady version it runs in.
+constexpr int kChunkFrames = 32;
+
+[[gnu::always_inline]] inline int64_t mixSteadyChunk(const int16_t* data, float gain, float* out, int64_t position,
+                                                     int64_t step) {
+    uint32_t pairs[kChunkFrames];
+    uint32_t fraction = static_cast<uint32_t>(position);
+#pragma GCC unroll 32
+    for (int k = 0; k < kChunkFrames; ++k) {
+        const int32_t index = static_cast<int32_t>(position >> 32);
+        pairs[k] = pairAt(data, index);
+        position += step;
     }
-    if (k < frames) {
-        const float s = interpolate(data, position);
-        out[k].a += s * gainA;
-        out[k].b += s * gainB;
+    // The fraction moves by the low 32 bits of the step, whatever the carries.
+    const uint32_t fractionStep = static_cast<uint32_t>(step);
+    for (int k = 0; k < kChunkFrames; ++k) {
+        const float w = weightOf(fraction);
+        const float s0 = static_cast<float>(static_cast<int32_t>(pairs[k] << 16) >> 16);
+        const float s1 = static_cast<float>(static_cast<int32_t>(pairs[k]) >> 16);
+        out[k] += (s0 + w * (s1 - s0)) * gain;
+        fraction += fractionStep;
+    }
+    return position;
+}
+
+// Mixes frames at a constant gain; returns the new position.
+SIMD_CLONES int64_t mixSteady(const Voice& voice, float* out, int frames, int64_t position, int64_t step) {
+    // A voice at gain 0 would add only zeros (at most turning -0 into +0,
+    // which rounds the same): it only moves on.
+    if (voice.gainA == 0) return position + step * frames;
+    const float gain = voice.gainA * (1.0f / 255.0f);
+    const int16_t* data = voice.sample->data;
+    int k = 0;
+    for (; k + kChunkFrames <= frames; k += kChunkFrames)
+        position = mixSteadyChunk(data, gain, out + k, position, step);
+    for (; k < frames; ++k) {
+        out[k] += interpolate(data, position) * gain;
         position += step;
     }
     return position;
 }
 
-// Mixes frames while the gains ramp; returns the new position.
-int64_t mixRamped(Voice& voice, MixFrame* out, int frames, int64_t position, int64_t step) {
+// Mixes frames while the gains ramp; returns the new position. Gain B is not
+// heard (the output is value A alone) but its ramp decides when ramps end
+// and restart, so it runs on just the same.
+int64_t mixRamped(Voice& voice, float* out, int frames, int64_t position, int64_t step) {
     float gainA = voice.rampCurrentA / 256.0f / 255.0f;
     float gainB = voice.rampCurrentB / 256.0f / 255.0f;
     const int16_t* data = voice.sample->data;
     for (int k = 0; k < frames; ++k) {
-        const float s = interpolate(data, position);
-        out[k].a += s * gainA;
-        out[k].b += s * gainB;
+        out[k] += interpolate(data, position) * gainA;
         gainA += voice.rampDeltaA;
         gainB += voice.rampDeltaB;
         position += step;
@@ -155,7 +188,7 @@ bool crossBoundary(Voice& voice, int64_t& position) {
     return false;
 }
 
-void mixVoice(Voice& voice, MixFrame* out, int frames) {
+void mixVoice(Voice& voice, float* out, int frames) {
     if (voice.sample->data == nullptr) {  // the empty sample: nothing to play
         voice.sample = nullptr;
         voice.position = 0;
@@ -182,7 +215,7 @@ void mixVoice(Voice& voice, MixFrame* out, int frames) {
     storePosition(voice, position);
 }
 
-void mixFrames(MixFrame* out, int frames) {
+void mixFrames(float* out, int frames) {
     for (Voice& voice : voices)
         if (voice.sample != nullptr) mixVoice(voice, out, frames);
 }
@@ -200,17 +233,29 @@ void ResetMixer() {
 }
 
 int16_t OutputSample(float mixed) {
-    long value = std::lrint(mixed);
-    if (value < -32768) value = -32768;
-    if (value > 32767) value = 32767;
-    value *= 3;
-    if (value < -32700) value = -32700;
-    if (value > 32700) value = 32700;
-    return static_cast<int16_t>(value);
+    // Tripling a 16-bit value reaches the +-32,700 clamp from +-10,900 on, so
+    // one clamp there, before rounding, does both clamps (the bounds are
+    // integers: clamping first rounds the same). NaN, which the 16-bit clamp
+    // would turn into 32,767, ends at the top.
+    constexpr float kLimit = 32700 / 3;
+    float held = mixed < -kLimit ? -kLimit : mixed;
+    held = held <= kLimit ? held : kLimit;
+    // Adding 1.5 x 2^23 leaves no fraction bits, so the sum is rounded to an
+    // integer in the current mode (to nearest, halves to even, by default);
+    // taking it away again is exact.
+    constexpr float kRounder = 12582912.0f;
+    const float rounded = (held + kRounder) - kRounder;
+    return static_cast<int16_t>(static_cast<int32_t>(rounded) * 3);
+}
+
+SIMD_CLONES void OutputBlock(const float* mixed, int16_t* output) {
+    for (int k = 0; k < kBlockSamples; ++k) output[k] = OutputSample(mixed[k]);
 }
 
 void MixBlock(Song& song, int16_t* output) {
-    MixFrame* mix = new MixFrame[kBlockSamples]();
+    // Value A of each frame: the device plays mono from it alone, so value B
+    // is never mixed.
+    float* mix = new float[kBlockSamples]();
     int mixed = 0;
     uint32_t left = song.samplesLeftInTick;
     do {
@@ -224,13 +269,6 @@ void MixBlock(Song& song, int16_t* output) {
         left -= static_cast<uint32_t>(n);
     } while (mixed < kBlockSamples);
     song.samplesLeftInTick = left;
-
-    int16_t* converted = new int16_t[2 * kBlockSamples];
-    for (int k = 0; k < kBlockSamples; ++k) {
-        converted[2 * k] = static_cast<int16_t>(std::fmax(-32768.0f, std::fmin(32767.0f, std::nearbyint(mix[k].a))));
-        converted[2 * k + 1] = static_cast<int16_t>(std::fmax(-32768.0f, std::fmin(32767.0f, std::nearbyint(mix[k].b))));
-    }
-    for (int k = 0; k < kBlockSamples; ++k) output[k] = OutputSample(converted[2 * k]);
-    delete[] converted;
+    OutputBlock(mix, output);
     delete[] mix;
 }

@@ -17,6 +17,11 @@ void ResetMixer();
 // the song's tick handler at every tick boundary.
 void MixBlock(Song& song, int16_t* output);
 
-// The output stage of one frame: the mixed value rounded to 16 bits, then
-// tripled and held within +-32,700.
+// The output stage of one frame: the mixed value rounded to the nearest
+// integer (halves to even) and held within 16 bits, then tripled and held
+// within +-32,700.
 int16_t OutputSample(float mixed);
+
+// The output stage of a block: OutputSample of each of the kBlockSamples
+// mixed values.
+void OutputBlock(const float* mixed, int16_t* output);

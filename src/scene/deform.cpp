@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "scene/simd_clones.h"
+#include "platform/simd_clones.h"
 #include "scene/trig_block.h"
 #include "scene/vector_lanes.h"
 

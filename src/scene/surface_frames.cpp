@@ -7,7 +7,7 @@
 
 #include "scene/curve_binding.h"
 #include "scene/scene_object.h"
-#include "scene/simd_clones.h"
+#include "platform/simd_clones.h"
 #include "scene/vector_lanes.h"
 
 namespace {

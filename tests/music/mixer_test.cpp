@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 #include "music/channel_state.h"
@@ -133,6 +134,47 @@ INSTANTIATE_TEST_SUITE_P(Mixer, OutputStage,
                                          ClampCase{10899.4f, 32697}, ClampCase{-10900.0f, -32700},
                                          ClampCase{1e9f, 32700}, ClampCase{-1e9f, -32700}, ClampCase{1.6f, 6},
                                          ClampCase{-1.6f, -6}, ClampCase{0.0f, 0}));
+
+// The output stage as written out: to the nearest integer (nearbyint in the
+// default mode: halves to even), held within 16 bits (fmin and fmax, so NaN
+// becomes 32,767), tripled, held within +-32,700.
+int16_t referenceOutput(float mixed) {
+    const float nearest = std::fmax(-32768.0f, std::fmin(32767.0f, std::nearbyint(mixed)));
+    const long tripled = static_cast<long>(nearest) * 3;
+    return static_cast<int16_t>(std::clamp(tripled, -32700L, 32700L));
+}
+
+// Each value and its float neighbours on either side.
+void addWithNeighbours(std::vector<float>& values, float value) {
+    values.push_back(std::nextafter(value, -INFINITY));
+    values.push_back(value);
+    values.push_back(std::nextafter(value, INFINITY));
+}
+
+// Whole blocks through the block conversion the mixer runs (in vector lanes
+// where the compiler makes them) and one by one through OutputSample.
+TEST(Mixer, OutputStageMatchesNearestClampTripleClamp) {
+    std::vector<float> values;
+    for (float edge : {0.0f, -0.0f, 0.5f, 1.5f, 2.5f, -0.5f, -1.5f, -2.5f, 10899.5f, 10900.5f, -10899.5f, -10900.5f,
+                       32766.5f, 32767.5f, -32767.5f, -32768.5f, 8388607.5f, 8388608.0f, 16777216.0f, 2147483648.0f,
+                       1e30f, -1e30f, std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                       std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::denorm_min()})
+        addWithNeighbours(values, edge);
+    for (float special : {INFINITY, -INFINITY, NAN, -NAN}) values.push_back(special);
+    // Every half and every integer over the 16-bit range and past it.
+    for (int i = -33000; i <= 33000; ++i) {
+        addWithNeighbours(values, static_cast<float>(i) + 0.5f);
+        values.push_back(static_cast<float>(i));
+    }
+    values.resize((values.size() + kBlockSamples - 1) / kBlockSamples * kBlockSamples, 0.0f);
+    std::vector<int16_t> output(values.size());
+    for (size_t at = 0; at < values.size(); at += kBlockSamples)
+        OutputBlock(values.data() + at, output.data() + at);
+    for (size_t k = 0; k < values.size(); ++k) {
+        ASSERT_EQ(output[k], referenceOutput(values[k])) << "block conversion of " << std::hexfloat << values[k];
+        ASSERT_EQ(OutputSample(values[k]), referenceOutput(values[k])) << "conversion of " << std::hexfloat << values[k];
+    }
+}
 
 TEST(Mixer, NewNoteFadesInOver128Samples) {
     SongPtr song = loadSong(noteModule(constantSample(16000, 20000, XmLoop::forward)));

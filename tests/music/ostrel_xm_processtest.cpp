@@ -87,4 +87,26 @@ TEST_F(OstrelXm, RefusesWhatItCannotLoad) {
     EXPECT_NE(result.err.find("cannot read"), std::string::npos);
 }
 
+struct UnwritableCase {
+    const char* wav;  // empty: the test's own file
+    const char* seconds;
+    const char* reason;
+};
+
+// The file is written while the song renders: a file that cannot be created,
+// a device that fills up halfway and a length the format cannot hold all end
+// the run with the name and the reason.
+TEST_F(OstrelXm, SaysWhyTheWavCannotBeWritten) {
+    ASSERT_TRUE(writeFile(module, writeXm(smallModule())));
+    const UnwritableCase cases[] = {{"/no-such-folder/out.wav", "1", "No such file or directory"},
+                                    {"/dev/full", "1", "No space left on device"},
+                                    {"", "50000", "too long for a WAV file"}};
+    for (const UnwritableCase& c : cases) {
+        const std::string target = *c.wav != '\0' ? c.wav : wav;
+        const ProcessResult result = runProcess({OSTREL_XM_TOOL, module, target, "--seconds", c.seconds});
+        EXPECT_EQ(result.exitCode, 1) << target;
+        EXPECT_NE(result.err.find("cannot write " + target + ": " + c.reason), std::string::npos) << result.err;
+    }
+}
+
 }  // namespace

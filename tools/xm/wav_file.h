@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// A mono 16-bit PCM WAV file written while the samples are made. The number
+// of samples is known before the first one, so the header is final from the
+// start: nothing is held in memory and nothing is patched afterwards.
+class WavFile {
+public:
+    WavFile() = default;
+    ~WavFile();
+    WavFile(const WavFile&) = delete;
+    WavFile& operator=(const WavFile&) = delete;
+
+    // Creates path and writes the header for sampleCount samples at rate.
+    // On failure returns false and puts the reason into *error; a count whose
+    // bytes do not fit the format's 32-bit sizes is refused before anything
+    // is created.
+    bool open(const char* path, uint32_t rate, uint64_t sampleCount, std::string* error);
+    // Appends samples; false, with the reason, once any write failed.
+    bool write(const int16_t* samples, size_t count, std::string* error);
+    // Finishes the file; false, with the reason, when it could not be written
+    // in full.
+    bool close(std::string* error);
+
+private:
+    bool fail(std::string* error);
+
+    std::FILE* file_ = nullptr;
+};
