@@ -8,6 +8,7 @@
 #include "render/device.h"
 #include "render/frame_stages.h"
 #include "render/layer_table.h"
+#include "render/pass_group.h"
 #include "render/post_processing.h"
 #include "render/shader_registers.h"
 #include "scene/camera.h"
@@ -38,6 +39,7 @@ constexpr float kCubeFarPlane = 1000.0f;
 constexpr float kUnitScale[4] = {1, 1, 1, 1};
 
 void clearTargetDepthStencil() {
+    const PassGroup group("sceneClear");
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
 }
 
