@@ -122,6 +122,9 @@ void DrawLayerScene(Scene& scene, uint32_t sceneTime, Camera& camera) {
     const LayerState& layer = layerTable[currentLayer];
     device->SetRenderTarget(0, sceneRenderTarget);
     device->SetDepthStencilSurface(sceneRenderBackbuffer);
+    // The whole target, not only the layer's rectangle: the composition
+    // reads all of it, and the streak draws past the rectangle. DrawScene
+    // draws over this clear.
     clearTargetDepthStencil();
     setLayerViewport(layer);
     DrawScene(scene, sceneTime, camera, layer.shadowsOn, static_cast<uint32_t>(layer.viewportWidth),
@@ -137,7 +140,6 @@ void DrawLayerScene(Scene& scene, uint32_t sceneTime, Camera& camera) {
 }
 
 void DrawScene(Scene& scene, uint32_t time, Camera& camera, uint8_t shadowFlag, uint32_t width, uint32_t height) {
-    clearTargetDepthStencil();
     {
         FrameStageScope stage(FrameStage::kSceneUpdate);
         UpdateScene(scene, time);
