@@ -11,6 +11,7 @@
 #include "render/device.h"
 #include "render/frame_stages.h"
 #include "render/layer_table.h"
+#include "render/pass_times.h"
 #include "scene/scene.h"
 
 namespace {
@@ -48,6 +49,7 @@ struct BenchSummary {
     uint32_t framesWithAllocations = 0;       // in kNoAllocationStages
     uint32_t allocatingFrames[kListedFrames];  // the first of them
     std::map<int, GroupSummary> groups;       // by the scene on top; -1: none
+    std::map<int, PassTimes> passes;          // in the pass mode, by the scene on top
     uint64_t glCallsMade = 0, glCallsSkipped = 0;  // by the device's state cache
     uint64_t maxGlCallsMade = 0;                   // in one frame
 };
@@ -102,6 +104,14 @@ void addFrame(BenchSummary& summary, const FrameStageTotals& frame, int group) {
     g.maxNanoseconds = std::max(g.maxNanoseconds, nanoseconds);
 }
 
+void addPassTimes(PassTimes& into, const PassTimes& frame) {
+    for (int i = 0; i < frame.count; ++i) {
+        const int row = passRow(into, frame.names[i]);
+        into.nanoseconds[row] += frame.nanoseconds[i];
+        into.runs[row] += frame.runs[i];
+    }
+}
+
 void addGlCalls(BenchSummary& summary, const platform::gfx::GlCallCounts& before,
                 const platform::gfx::GlCallCounts& after) {
     const uint64_t made = after.made - before.made;
@@ -115,6 +125,28 @@ void printStageRow(const char* name, const StageSummary& s, uint32_t frames, uin
                 s.maxNanoseconds / kNsPerMs, wholeNs != 0 ? 100.0 * s.nanoseconds / wholeNs : 0.0,
                 static_cast<unsigned long long>(s.allocations), static_cast<double>(s.allocations) / frames,
                 static_cast<unsigned long long>(s.maxAllocations));
+}
+
+// Each scene's passes, in the order first drawn, with their share of the
+// time the scene's frames took in this mode.
+void printPassTables(const BenchSummary& summary) {
+    for (const auto& [scene, times] : summary.passes) {
+        const uint32_t frames = std::max(summary.groups.at(scene).frames, 1u);
+        uint64_t wholeNs = 0;
+        for (int i = 0; i < times.count; ++i) wholeNs += times.nanoseconds[i];
+        char title[48];
+        if (scene < 0)
+            std::snprintf(title, sizeof title, "passes, no scene");
+        else
+            std::snprintf(title, sizeof title, "passes, scene %d on top", scene);
+        std::printf("\n%-28s %9s %9s %10s\n", title, "ms/frame", "share", "runs/frame");
+        for (int i = 0; i < times.count; ++i) {
+            std::printf("%-28s %9.3f %7.1f %% %10.2f\n", times.names[i], times.nanoseconds[i] / kNsPerMs / frames,
+                        wholeNs != 0 ? 100.0 * times.nanoseconds[i] / wholeNs : 0.0,
+                        static_cast<double>(times.runs[i]) / frames);
+        }
+        std::printf("%-28s %9.3f %7.1f %%\n", "all", wholeNs / kNsPerMs / frames, 100.0);
+    }
 }
 
 void printSummary(const BenchSummary& summary, const FrameRange& range) {
@@ -147,6 +179,7 @@ void printSummary(const BenchSummary& summary, const FrameRange& range) {
                 static_cast<unsigned long long>(summary.maxGlCallsMade),
                 static_cast<double>(summary.glCallsSkipped) / frames,
                 glCalls != 0 ? 100.0 * summary.glCallsSkipped / glCalls : 0.0, static_cast<double>(glCalls) / frames);
+    printPassTables(summary);
 
     const double engineShare = wholeNs != 0 ? 100.0 * summary.engine.nanoseconds / wholeNs : 0.0;
     const uint64_t submissionNs = summary.stages[static_cast<int>(FrameStage::kSubmission)].nanoseconds;
@@ -171,12 +204,14 @@ void printSummary(const BenchSummary& summary, const FrameRange& range) {
 
 }  // namespace
 
-int runBench(const FrameRange& range, Song* song) {
+int runBench(const FrameRange& range, Song* song, bool timePasses) {
     renderRunUp(range.fromMs);
     const bool music = startOfflineMusic(song, range.fromMs);
     BenchSummary summary;
     for (uint32_t n = 0; n < range.count; ++n) {
         FrameStageTotals frame{};
+        PassTimes framePasses{};
+        if (timePasses) startPassTiming(framePasses);
         const platform::gfx::GlCallCounts glCallsBefore = platform::gfx::stateCacheCounts(device);
         frameStageTotals = &frame;
         {
@@ -187,13 +222,16 @@ int runBench(const FrameRange& range, Song* song) {
             FrameStageScope stage(FrameStage::kGpuWait);
             platform::waitForGpu();
         }
+        stopPassTiming();
         if (music) {
             FrameStageScope stage(FrameStage::kMusic);
             const uint64_t samples = samplesBeforeFrame(n + 1, range.fps) - samplesBeforeFrame(n, range.fps);
             mixOfflineMusic(static_cast<uint32_t>(samples), nullptr);
         }
         frameStageTotals = nullptr;
-        addFrame(summary, frame, sceneOnTop());
+        const int onTop = sceneOnTop();
+        addFrame(summary, frame, onTop);
+        if (timePasses) addPassTimes(summary.passes[onTop], framePasses);
         addGlCalls(summary, glCallsBefore, platform::gfx::stateCacheCounts(device));
     }
     printSummary(summary, range);

@@ -50,6 +50,8 @@ const char* usageText() {
            "  --fps N                capture frame rate (default 60)\n"
            "  --from MS, --to MS     time range for --capture / --bench (default: the whole song, once through)\n"
            "  --bench                headless timing run: per-stage frame statistics on standard output\n"
+           "  --passes               with --bench: wait for GL after every pass and show each pass's share\n"
+           "                         of the frame, per scene on top (slower frames; the shares are the point)\n"
            "  --archive FILE         play an archive file instead of the built-in one\n"
            "  --help                 show this text\n"
            "  --version              show the version\n";
@@ -89,6 +91,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
             options.screenshotPath = file;
         } else if (std::strcmp(arg, "--bench") == 0) {
             options.bench = true;
+        } else if (std::strcmp(arg, "--passes") == 0) {
+            options.benchPasses = true;
         } else if (std::strcmp(arg, "--capture") == 0) {
             const char* pattern = value();
             if (pattern == nullptr) return fail("--capture needs a file name pattern");
@@ -109,6 +113,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
             return fail(std::string("unknown option '") + arg + "'");
         }
     }
+    if (options.benchPasses && !options.bench) return fail("--passes goes with --bench");
     if (options.capturePattern.empty() && !options.bench) {
         if (fpsGiven || fromGiven || toGiven) return fail("--fps, --from and --to go with --capture or --bench");
         return parsed;

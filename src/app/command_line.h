@@ -18,6 +18,7 @@ struct ProgramOptions {
     // empty: no capture.
     std::string capturePattern;
     bool bench = false;          // a headless timing run
+    bool benchPasses = false;    // the bench run times every pass, waiting for GL after each
     // Frames of a capture or a bench run: fps frames a second of music time
     // from rangeFromMs up to rangeToMs (exclusive; 0: the end of the song).
     uint32_t captureFps = 60;

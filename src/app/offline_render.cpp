@@ -138,7 +138,7 @@ int renderOffline(const ProgramOptions& options, Song* song) {
         std::fprintf(stderr, "ostrel: %s\n", error.c_str());
         return 1;
     }
-    if (options.bench) return runBench(range, song);
+    if (options.bench) return runBench(range, song, options.benchPasses);
     return capturesFilm(options) ? captureFilm(options.capturePattern, range, song)
                                  : capturePictures(options.capturePattern, range);
 }

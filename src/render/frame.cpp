@@ -6,6 +6,7 @@
 #include "render/frame_clock.h"
 #include "render/frame_stages.h"
 #include "render/layer_table.h"
+#include "render/pass_group.h"
 #include "render/post_processing.h"
 #include "render/texture_tables.h"
 #include "render/warp_grid.h"
@@ -75,7 +76,10 @@ void renderFrame() {
     // The back buffer's depth buffer is not cleared: every layer draws its
     // scene into the scene target and reaches the screen without depth test.
     device->SetRenderTarget(0, mainRenderTarget);
-    device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(0, 0, 0, 0), 1.0f, 0);
+    {
+        const PassGroup group("frameClear");
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(0, 0, 0, 0), 1.0f, 0);
+    }
     device->SetMaterial(&materialTable.materials[0]);
     device->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1);
 
@@ -90,5 +94,6 @@ void renderFrame() {
         }
     }
     FrameStageScope stage(FrameStage::kPresent);
+    const PassGroup group("present");
     device->Present(nullptr, nullptr, nullptr, nullptr);
 }

@@ -89,10 +89,11 @@ void setBlurOffsets(bool vertical) {
     device->SetVertexShaderConstantF(vertexRegister::offset0, &offsets[0][0], kBlurTaps);
 }
 
+// The clip quad covers the whole destination and is drawn unblended, so
+// nothing of what the destination held before remains.
 void blurInto(IDirect3DSurface9* destination, IDirect3DTexture9* source) {
     device->SetRenderTarget(0, destination);
     device->SetTexture(0, source);
-    device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(0, 0, 0, 0), 1.0f, 0);
     drawClipQuad();
 }
 
@@ -107,6 +108,7 @@ void blurPasses() {
     device->SetVertexDeclaration(blurDecl);
     device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_MIRROR);
     device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_MIRROR);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
 
     float weights[kBlurTaps][4] = {};
     for (int k = 0; k < kBlurTaps; ++k) weights[k][0] = kTapWeights[k];
@@ -147,8 +149,6 @@ void applyGlow(IDirect3DSurface9* target, const EffectRect& rect, float strength
     device->SetVertexShaderConstantF(vertexRegister::glowStrength, glowStrength, 1);
     drawClipQuad();
 
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    setBlendFactors(D3DBLEND_ONE, D3DBLEND_ONE);
     blurPasses();
 
     // The blurred glow back over R: added, or alone in the glow-only view.

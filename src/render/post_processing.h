@@ -21,7 +21,7 @@ EffectRect layerRect(const LayerState& layer);
 // buffer. Each expects the device objects and the shader set to exist.
 
 // Blurs glowText1 in place through glowText2 with seven pairs of separable
-// seven-tap passes. Blending is whatever the caller set (additive in the glow).
+// seven-tap passes, each overwriting its destination. Leaves blending off.
 void blurPasses();
 
 // Copies R of the target into the glow source, keeps rgb x alpha x strength

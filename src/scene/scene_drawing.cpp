@@ -8,6 +8,7 @@
 #include "render/device.h"
 #include "render/frame_stages.h"
 #include "render/layer_table.h"
+#include "render/pass_group.h"
 #include "render/post_processing.h"
 #include "render/shader_registers.h"
 #include "scene/camera.h"
@@ -38,6 +39,7 @@ constexpr float kCubeFarPlane = 1000.0f;
 constexpr float kUnitScale[4] = {1, 1, 1, 1};
 
 void clearTargetDepthStencil() {
+    const PassGroup group("sceneClear");
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
 }
 
@@ -120,6 +122,9 @@ void DrawLayerScene(Scene& scene, uint32_t sceneTime, Camera& camera) {
     const LayerState& layer = layerTable[currentLayer];
     device->SetRenderTarget(0, sceneRenderTarget);
     device->SetDepthStencilSurface(sceneRenderBackbuffer);
+    // The whole target, not only the layer's rectangle: the composition
+    // reads all of it, and the streak draws past the rectangle. DrawScene
+    // draws over this clear.
     clearTargetDepthStencil();
     setLayerViewport(layer);
     DrawScene(scene, sceneTime, camera, layer.shadowsOn, static_cast<uint32_t>(layer.viewportWidth),
@@ -135,7 +140,6 @@ void DrawLayerScene(Scene& scene, uint32_t sceneTime, Camera& camera) {
 }
 
 void DrawScene(Scene& scene, uint32_t time, Camera& camera, uint8_t shadowFlag, uint32_t width, uint32_t height) {
-    clearTargetDepthStencil();
     {
         FrameStageScope stage(FrameStage::kSceneUpdate);
         UpdateScene(scene, time);

@@ -37,9 +37,10 @@ extern float cameraPosition[3];  // the camera's eye
 // streak and accumulation on it.
 void DrawLayerScene(Scene& scene, uint32_t sceneTime, Camera& camera);
 
-// Clears, animates the scene and camera for the time and draws every
-// lighting pass; width and height are the render area the camera's aspect
-// comes from.
+// Animates the scene and camera for the time and draws every lighting pass
+// over the render target and depth-stencil surface, which the caller has
+// cleared; width and height are the render area the camera's aspect comes
+// from.
 void DrawScene(Scene& scene, uint32_t time, Camera& camera, uint8_t shadowFlag, uint32_t width,
                uint32_t height);
 

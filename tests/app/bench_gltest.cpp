@@ -97,4 +97,63 @@ TEST_F(Bench, CountsTheCallsTheStateCacheMakesAndSkips) {
     EXPECT_GT(withoutCache.made, withCache.made) << uncached.out;
 }
 
+struct PassRow {
+    double ms = -1, share = -1, runs = -1;
+};
+
+// A row of the pass table that follows the title line; ms -1 when the table
+// or the row is missing.
+PassRow passRow(const std::string& out, const std::string& title, const std::string& pass) {
+    PassRow row;
+    const size_t table = out.find("\n" + title + " ");
+    if (table == std::string::npos) return row;
+    const size_t end = out.find("\n\n", table + 1);
+    const size_t at = out.find("\n" + pass + " ", table + 1);
+    if (at == std::string::npos || at > end) return row;
+    std::sscanf(out.c_str() + at + 1 + pass.size(), "%lf %lf %% %lf", &row.ms, &row.share, &row.runs);
+    return row;
+}
+
+double wholeFrameMs(const std::string& out) {
+    double ms = -1;
+    const size_t at = out.find("\nwhole frame ");
+    if (at != std::string::npos) std::sscanf(out.c_str() + at + 13, "%lf", &ms);
+    return ms;
+}
+
+// Both layers draw their scene each frame, so every scene pass runs twice;
+// layer 0 alone has the image effects (the streak three times), the frame's
+// clear and the present run once. The blur runs inside the glow and is
+// charged apart from it.
+TEST_F(Bench, PassModeChargesEveryPassOfTheSceneOnTop) {
+    const ProcessResult r = run({"--passes", "--fps", "20", "--from", "50", "--to", "250"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string title = "passes, scene 1 on top";
+    struct Expected {
+        const char* pass;
+        double runs;
+    };
+    for (const Expected& e :
+         {Expected{"frameClear", 1}, Expected{"sceneClear", 2}, Expected{"depthPass", 2}, Expected{"applyGlow", 1},
+          Expected{"blurPasses", 1}, Expected{"applyStreak", 3}, Expected{"applyAccumulation", 1},
+          Expected{"compositeLayer", 2}, Expected{"alphaObjectPass", 2}, Expected{"drawFade", 1},
+          Expected{"present", 1}}) {
+        const PassRow row = passRow(r.out, title, e.pass);
+        EXPECT_EQ(row.runs, e.runs) << e.pass << "\n" << r.out;
+        EXPECT_GT(row.ms, 0) << e.pass;
+    }
+    const PassRow all = passRow(r.out, title, "all");
+    EXPECT_EQ(all.share, 100.0) << r.out;
+    // The passes are timed inside the frame; the music is mixed after it.
+    EXPECT_GT(all.ms, 0);
+    EXPECT_LE(all.ms, wholeFrameMs(r.out) + 0.01) << r.out;
+    EXPECT_EQ(passRow(r.out, "passes, scene 0 on top", "all").ms, -1) << r.out;
+}
+
+TEST_F(Bench, PlainRunTimesNoPasses) {
+    const ProcessResult r = run({"--fps", "20", "--from", "50", "--to", "150"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(has(r.out, "\npasses, ")) << r.out;
+}
+
 }  // namespace

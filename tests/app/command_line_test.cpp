@@ -49,6 +49,8 @@ TEST(CommandLine, CaptureAndBenchDefaultToTheWholeSong) {
     EXPECT_EQ(bench.options.rangeFromMs, 2000u);
     EXPECT_EQ(bench.options.rangeToMs, 0u);
     EXPECT_EQ(bench.options.captureFps, 30u);
+    EXPECT_FALSE(bench.options.benchPasses);
+    EXPECT_TRUE(parse({"--bench", "--passes"}).options.benchPasses);
     EXPECT_FALSE(rendersOffline(parse({"--windowed"}).options));
 }
 
@@ -75,6 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{{"--capture", "f%05d.png", "--from", "500", "--to", "500"}, "--to must come after --from"},
         BadCommandLine{{"--bench", "--from", "900", "--to", "100"}, "--to must come after --from"},
         BadCommandLine{{"--bench", "--capture", "f%05d.png"}, "--bench and --capture cannot be combined"},
+        BadCommandLine{{"--passes"}, "--passes goes with --bench"},
+        BadCommandLine{{"--capture", "f%05d.png", "--passes"}, "--passes goes with --bench"},
         BadCommandLine{{"--screenshot", "5", "a.png", "--bench"},
                        "--screenshot cannot be combined with --capture or --bench"},
         BadCommandLine{{"--capture", "frame.png", "--to", "9"},

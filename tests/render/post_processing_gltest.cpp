@@ -295,6 +295,26 @@ TEST_F(PostProcessing, BlurKeepsAUniformPictureAndWritesNoAlpha) {
     EXPECT_EQ(address, static_cast<DWORD>(D3DTADDRESS_WRAP));
 }
 
+// Each pass overwrites its destination whatever blending the caller left and
+// whatever the intermediate held: the glow turns additive blending on before
+// it blurs, and glowText2 holds the glow source copy.
+TEST_F(PostProcessing, BlurOverwritesTheTexturesWhateverTheBlending) {
+    fill(glowText1Surface, D3DCOLOR_ARGB(255, 100, 150, 200));
+    fill(glowText2Surface, D3DCOLOR_ARGB(255, 255, 255, 255));
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    blurPasses();
+    for (IDirect3DSurface9* surface : {glowText1Surface, glowText2Surface}) {
+        const Pixels glow(surface);
+        ASSERT_TRUE(glow.valid());
+        for (int i = 0; i < 256; i += 15) expectColour(glow.at(i, 255 - i), {100, 150, 200, 0}, 2, "uniform");
+    }
+    DWORD blend = TRUE;
+    device->GetRenderState(D3DRS_ALPHABLENDENABLE, &blend);
+    EXPECT_EQ(blend, static_cast<DWORD>(FALSE));
+}
+
 // Seven pass pairs over a step: each horizontal pass samples 0.7 texel to
 // the right of the pixel on average (0.2 beyond the pixel's own texel, whose
 // centre sits half a texel away), and each vertical pass 0.7 x 0.64 = 0.448

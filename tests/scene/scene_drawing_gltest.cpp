@@ -136,6 +136,7 @@ protected:
         device->SetDepthStencilSurface(sceneRenderBackbuffer);
         const D3DVIEWPORT9 viewport{0, 0, kViewSize, kViewSize, 0.0f, 1.0f};
         device->SetViewport(&viewport);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
         DrawScene(*scene, 0, scene->cameras[0], layerTable[0].shadowsOn, kViewSize, kViewSize);
         return gfxtest::readBack(sceneRenderTarget);
     }

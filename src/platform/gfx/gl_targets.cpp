@@ -172,16 +172,19 @@ HRESULT Device::Present(const RECT*, const RECT*, WindowHandle, const void*) {
     cache_.bindDrawFramebuffer(0);
     int windowWidth = 0, windowHeight = 0;
     SDL_GL_GetDrawableSize(window_, &windowWidth, &windowHeight);
-    renderStatesDirty_ |= kScissorStates | kColorMaskStates;
-    cache_.setScissorTest(false);
-    cache_.setColorMask(0xF);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
     // Aspect kept, black bars; the window's rows run bottom first.
     const int width = static_cast<int>(surface.width()), height = static_cast<int>(surface.height());
     const double scale = std::min(static_cast<double>(windowWidth) / width, static_cast<double>(windowHeight) / height);
     const int shownWidth = static_cast<int>(width * scale + 0.5), shownHeight = static_cast<int>(height * scale + 0.5);
     const int x = (windowWidth - shownWidth) / 2, y = (windowHeight - shownHeight) / 2;
+    renderStatesDirty_ |= kScissorStates | kColorMaskStates;
+    cache_.setScissorTest(false);
+    cache_.setColorMask(0xF);
+    // Bars only where the picture leaves some of the window.
+    if (shownWidth != windowWidth || shownHeight != windowHeight) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     glBlitFramebuffer(0, 0, width, height, x, y + shownHeight, x + shownWidth, y, GL_COLOR_BUFFER_BIT,
                       shownWidth == width && shownHeight == height ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(window_);
