@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "demo_scenes.h"
+#include "glowing_look.h"
 #include "place_machine.h"
-#include "platform/gfx/d3d9_types.h"
 #include "prism.h"
 #include "scene/controller.h"
 #include "scene_building.h"
@@ -32,17 +32,6 @@ Vec3 centreOf(const ObjectSpec& object) {
     Vec3 sum{0, 0, 0};
     for (const MeshVertex& v : object.vertices) sum = sum + v.position;
     return (1.0f / static_cast<float>(object.vertices.size())) * sum;
-}
-
-// Glowing additive surfaces write their texture's alpha, so they show in
-// the layers laid over others, and cast no shadows.
-Look glowing(uint32_t texture, uint32_t glow, uint32_t colour) {
-    Look look{texture, kTexWhite, kTexFlatNormal, kTexNoGlow, glow, platform::D3DTOP_MODULATE, false};
-    look.vertexColour = colour;
-    look.transparent = true;
-    look.srcBlend = platform::D3DBLEND_ONE;
-    look.destBlend = platform::D3DBLEND_ONE;
-    return look;
 }
 
 // A wheel of brass on a steel hub and axle, with bolts round the hub; it
@@ -114,7 +103,7 @@ ModelSpec pistons(const MachineLooks& looks) {
 ModelSpec core(const MachineLooks& looks) {
     MeshBuilder ball;
     ball.sphere({0, 0, 0}, 1.0f, 16, 24, 2, 1);
-    ball.endSubset(glowing(looks.hotTexture, looks.hotTexture, 0xFFFFFFFFu));
+    ball.endSubset(glowingLook(looks.hotTexture, looks.hotTexture, 0xFFFFFFFFu));
     MeshBuilder inner, outer;
     inner.torus({0, 0, 0}, 1.35f, 0.08f, 8, 40);
     inner.endSubset(looks.steel);
@@ -141,7 +130,7 @@ ModelSpec indicators() {
     for (int l = 0; l < kLamps; ++l) {
         MeshBuilder bulb;
         bulb.sphere({0, 0, 0.5f * l}, 0.11f, 8, 12);
-        bulb.endSubset(glowing(kTexWhite, kTexWhite, 0xFFFFFFFFu));
+        bulb.endSubset(glowingLook(kTexWhite, kTexWhite, 0xFFFFFFFFu));
         model.objects.push_back(bulb.build());
         std::vector<ControllerKeySpec> blink;
         for (int step = 1; step <= 8; ++step) {
@@ -196,7 +185,7 @@ ModelSpec conveyor(const MachineLooks& looks) {
 ModelSpec conduit(const MachineLooks& looks) {
     MeshBuilder pipe;
     prism(pipe, circleOutline(0.22f, 16), 20, 0.02f, alongX({0, 0, 0}), 0.5f, 1);
-    pipe.endSubset(glowing(looks.hotTexture, looks.hotTexture, 0xFFFFB080u));
+    pipe.endSubset(glowingLook(looks.hotTexture, looks.hotTexture, 0xFFFFB080u));
     const std::vector<ControllerKeySpec> breathe = {layersKey(kBarMs / 2, {1, 1, 1, 1, 1}, {1.6f, 1, 1, 1, 1.6f}),
                                                     layersKey(kBarMs / 2, {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1})};
     const std::vector<ControllerKeySpec> flow = {layersKey(kBarMs, {0, 0, 0, 0, 0}, {-1, 0, 0, 0, -1})};
@@ -209,7 +198,7 @@ ModelSpec sweepingLamp() {
     constexpr uint32_t kColour = 0x9060D0;
     MeshBuilder bulb;
     bulb.sphere(from, 0.18f, 8, 12);
-    bulb.endSubset(glowing(kTexWhite, kTexWhite, kColour | 0xFF000000u));
+    bulb.endSubset(glowingLook(kTexWhite, kTexWhite, kColour | 0xFF000000u));
     ModelSpec model;
     model.objects = {lightMarker(from, kSubsetPointLight, kColour | 0xE0000000u), bulb.build()};
     model.controllers = {controller(kMoveController, {0, 1}, {vectorKey(kPatternMs, to), vectorKey(kPatternMs, from)})};

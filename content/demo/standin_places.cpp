@@ -29,6 +29,5 @@ void standIn(DemoBuilder& demo, const char* name, int cameras) {
 
 void addHall(DemoBuilder& demo) { standIn(demo, "hall", 3); }
 void addTitle(DemoBuilder& demo) { standIn(demo, "title", 1); }
-void addTube(DemoBuilder& demo) { standIn(demo, "tube", 2); }
 void addScreens(DemoBuilder& demo) { standIn(demo, "screens", 4); }
 void addGarden(DemoBuilder& demo) { standIn(demo, "garden", 3); }
