@@ -195,7 +195,7 @@ ModelSpec conduit(const MachineLooks& looks) {
 // A violet lamp sweeping over the gears and back in two patterns.
 ModelSpec sweepingLamp() {
     const Vec3 from{-6, 7.2f, 0.5f}, to{6, 7.2f, 0.5f};
-    constexpr uint32_t kColour = 0x9060D0;
+    constexpr uint32_t kColour = 0x7048A8;
     MeshBuilder bulb;
     bulb.sphere(from, 0.18f, 8, 12);
     bulb.endSubset(glowingLook(kTexWhite, kTexWhite, kColour | 0xFF000000u));
@@ -293,7 +293,7 @@ void addMachine(DemoBuilder& demo) {
 
     SceneSpec scene;
     scene.own = ownModel(0xFF1C2230u, {room(looks), fittings(looks),
-                                       lightMarker({7, 2.5f, -1}, kSubsetPointLight, 0xE6FF8830u),
+                                       lightMarker({7, 2.5f, -1}, kSubsetPointLight, 0xE6C86020u),
                                        lightMarker({-8, 8.5f, -8}, kSubsetPointLight, 0xFF5090E0u)});
     const float d = kMeshDistance;
     const Vec3 g = kGearCentre;
@@ -316,7 +316,7 @@ void addMachine(DemoBuilder& demo) {
     scene.cameraCurves = {
         glide(15000, {-6, 6.5f, -10.5f}, {0, 3, 3}, {3, 4.8f, -9}, {1, 3, 4}),
         glide(15000, {-4.2f, 5.2f, -2.0f}, {-2.4f, 3.8f, 5}, {1.5f, 4.4f, -1.6f}, {1.2f, 3.6f, 5}),
-        glide(7500, {-10.4f, 1.6f, 1.9f}, {-1, 1.0f, 2.5f}, {-8.8f, 1.4f, 1.8f}, {0, 1.0f, 2.5f}),
+        glide(7500, {-10.6f, 2.3f, 1.0f}, {-2, 1.0f, 2.5f}, {-9.4f, 2.0f, 1.2f}, {0, 1.0f, 2.5f}),
         orbit(30000, {0, 3, 2}, 10.5f, 7.5f, 5.5f, -0.17f, 0.17f),
     };
     demo.scene("machine", std::move(scene));

@@ -49,7 +49,7 @@ Painting plateSpecular() {
     return paint(kSmall,
         [](float u, float v) {
             const float clean = 1 - std::clamp(grime(u, v) * 1.6f - 0.5f, 0.0f, 0.9f);
-            return scale(Rgb{1, 0.95f, 0.9f}, 0.25f + 0.6f * clean * tileHeight(u, v, kPanels, kPanels, false, kGrout));
+            return scale(Rgb{1, 0.95f, 0.9f}, 0.12f + 0.38f * clean * tileHeight(u, v, kPanels, kPanels, false, kGrout));
         },
         [](float u, float v) { return 0.4f + 0.6f * rivets(u, v); });
 }

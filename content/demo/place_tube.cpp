@@ -180,7 +180,7 @@ ModelSpec tube(const TubeLooks& looks) {
 // Two lights with their bulbs flying ahead of the camera on the axis.
 ModelSpec guideLights() {
     constexpr float kAhead[2] = {6, 18};
-    constexpr uint32_t kColours[2] = {0xA02880, 0x2890B0};
+    constexpr uint32_t kColours[2] = {0xC03090, 0x30A0C8};
     constexpr uint32_t kStepMs = 250;
     ModelSpec model;
     for (int l = 0; l < 2; ++l) {

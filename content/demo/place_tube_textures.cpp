@@ -70,7 +70,7 @@ Painting glow() {
             const float pulse = 0.7f + 0.3f * noise(u, v, 8, 97);
             Rgb c = scale(Rgb{0.2f, 0.7f, 0.75f}, 0.15f * rim(u, v));
             c = add(c, scale(Rgb{0.3f, 0.9f, 1.0f}, ring));
-            return add(c, scale(Rgb{1.0f, 0.25f, 0.8f}, band * pulse));
+            return add(c, scale(Rgb{1.0f, 0.25f, 0.8f}, 0.6f * band * pulse));
         },
         [](float u, float v) {
             const float ring = std::clamp(1 - std::fabs(std::remainder(v, 1.0f)) / 0.02f, 0.0f, 1.0f);
