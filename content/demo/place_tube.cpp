@@ -23,7 +23,7 @@ constexpr int kWaveSteps = 8;
 constexpr uint32_t kBeatsMs[kWaveSteps] = {468, 469, 468, 469, 468, 469, 468, 469};
 constexpr uint32_t kWaveMs = 3748;
 constexpr float kWaveHeight = 1.1f, kWaveLength = 36;
-constexpr uint32_t kFlightMs = 15000;
+constexpr uint32_t kFlightMs = 15000, kOutsideMs = 30000;
 
 // The axis at distance s along the tube when the wave has run `phase`
 // (0..1) of its cycle: a slow meander with the wave on it.
@@ -195,6 +195,11 @@ ModelSpec guideLights() {
         const auto marker = static_cast<uint32_t>(2 * l);
         model.controllers.push_back(controller(kMoveController, {marker, marker + 1}, flight));
     }
+    // Above the tube, a pale light drifting with the outside camera, so that
+    // the skin shows where the guide lights cannot reach it.
+    const Vec3 from{8, 13, 40}, to{8, 13, 95};
+    model.objects.push_back(lightMarker(from, kSubsetPointLight, 0xFF8090C0u));
+    model.controllers.push_back(controller(kMoveController, {4}, {vectorKey(kOutsideMs, to)}));
     return model;
 }
 
@@ -211,11 +216,10 @@ CurveSpec flight() {
 // Outside: drifting along beside the tube, above it, looking down on a
 // stretch of it writhing.
 CurveSpec alongside() {
-    constexpr uint32_t kMs = 30000;
     std::vector<CameraKey> keys;
     for (int k = 0; k <= 6; ++k) {
         const float f = k / 6.0f, s = 30 + 50 * f;
-        keys.push_back({kMs * f, {24 - 4 * f, 12 - 3 * f, s - 12}, axisAt(s + 14, 0) + Vec3{-2, -1, 0}});
+        keys.push_back({kOutsideMs * f, {24 - 4 * f, 12 - 3 * f, s - 12}, axisAt(s + 14, 0) + Vec3{-2, -1, 0}});
     }
     return cameraPath(keys);
 }
