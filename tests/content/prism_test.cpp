@@ -4,6 +4,7 @@
 #include <map>
 #include <tuple>
 
+#include "painting.h"
 #include "prism.h"
 
 namespace {
