@@ -89,13 +89,24 @@ TEST(Prism, ClosedAndTurnedOutwardsHowEverItStands) {
 
 TEST(Prism, CapsCarryTheTextureOnceAcross) {
     const ObjectSpec object = built(gearOutline(16, 2, 2.5f), 1, 0.1f, Axes{});
-    for (const MeshVertex& v : object.vertices) {
-        if (std::fabs(std::fabs(v.position.z) - 0.5f) > 1e-4f) continue;  // walls
-        EXPECT_GE(v.uv[0][0], 0.0f);
-        EXPECT_LE(v.uv[0][0], 1.0f);
-        EXPECT_GE(v.uv[0][1], 0.0f);
-        EXPECT_LE(v.uv[0][1], 1.0f);
+    // The caps' triangles are those facing straight along z; walls and
+    // bevels reach the caps' rims too but carry coordinates of their own.
+    int capCorners = 0;
+    for (size_t t = 0; t < object.indices.size(); t += 3) {
+        const Vec3 a = object.vertices[object.indices[t]].position, b = object.vertices[object.indices[t + 1]].position,
+                   c = object.vertices[object.indices[t + 2]].position;
+        const Vec3 n = normalised(cross(b - a, c - a));
+        if (std::fabs(n.z) < 0.999f) continue;
+        for (int k = 0; k < 3; ++k) {
+            const MeshVertex& v = object.vertices[object.indices[t + k]];
+            ++capCorners;
+            EXPECT_GE(v.uv[0][0], 0.0f);
+            EXPECT_LE(v.uv[0][0], 1.0f);
+            EXPECT_GE(v.uv[0][1], 0.0f);
+            EXPECT_LE(v.uv[0][1], 1.0f);
+        }
     }
+    EXPECT_EQ(capCorners, 2 * 3 * 16 * 4);  // two fans of a triangle per outline corner
 }
 
 }  // namespace
