@@ -59,13 +59,16 @@ public:
                  float vRepeat);
     // Vertices so far: the number the next vertex gets.
     size_t vertexCount() const { return vertices_.size(); }
+    // A vertex of a surface built by hand, with its texture coordinates, and
+    // a triangle of such vertices, clockwise as seen from its front; a
+    // triangle whose corners (nearly) meet is left out.
+    uint16_t vertex(Vec3 position, float u, float v);
+    void triangle(uint16_t a, uint16_t b, uint16_t c);
     // Ends the current subset with the look its triangles have.
     void endSubset(const Look& look);
     ObjectSpec build() const;
 
 private:
-    uint16_t vertex(Vec3 position, float u, float v);
-    void triangle(uint16_t a, uint16_t b, uint16_t c);
     void grid(int rows, int columns, Vec3 (*position)(const void* shape, float a, float b), const void* shape,
               float uRepeat, float vRepeat);
 
