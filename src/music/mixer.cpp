@@ -71,12 +71,13 @@ inline float interpolate(const int16_t* data, int64_t position) {
     return s0 + w * (static_cast<float>(data[index + 1]) - s0);
 }
 
-// Mixes frames at constant gains; returns the new position.
+// Mixes frames at constant gains; returns the new position. Without out the
+// voice only moves on.
 int64_t mixSteady(const Voice& voice, MixFrame* out, int frames, int64_t position, int64_t step) {
     const float gainA = voice.gainA * (1.0f / 255.0f);
     const float gainB = voice.gainB * (1.0f / 255.0f);
     // A silent voice only moves on.
-    if (voice.gainA == 0 && voice.gainB == 0) return position + step * frames;
+    if (out == nullptr || (voice.gainA == 0 && voice.gainB == 0)) return position + step * frames;
     const int16_t* data = voice.sample->data;
     // Two frames a pass.
     int k = 0;
@@ -98,15 +99,19 @@ int64_t mixSteady(const Voice& voice, MixFrame* out, int frames, int64_t positio
     return position;
 }
 
-// Mixes frames while the gains ramp; returns the new position.
+// Mixes frames while the gains ramp; returns the new position. Without out
+// the gains still ramp frame by frame, so that the ramp ends where mixing
+// would have left it.
 int64_t mixRamped(Voice& voice, MixFrame* out, int frames, int64_t position, int64_t step) {
     float gainA = voice.rampCurrentA / 256.0f / 255.0f;
     float gainB = voice.rampCurrentB / 256.0f / 255.0f;
     const int16_t* data = voice.sample->data;
     for (int k = 0; k < frames; ++k) {
-        const float s = interpolate(data, position);
-        out[k].a += s * gainA;
-        out[k].b += s * gainB;
+        if (out != nullptr) {
+            const float s = interpolate(data, position);
+            out[k].a += s * gainA;
+            out[k].b += s * gainB;
+        }
         gainA += voice.rampDeltaA;
         gainB += voice.rampDeltaB;
         position += step;
@@ -155,6 +160,7 @@ bool crossBoundary(Voice& voice, int64_t& position) {
     return false;
 }
 
+// out is null when the voice moves on without sound.
 void mixVoice(Voice& voice, MixFrame* out, int frames) {
     if (voice.sample->data == nullptr) {  // the empty sample: nothing to play
         voice.sample = nullptr;
@@ -174,7 +180,7 @@ void mixVoice(Voice& voice, MixFrame* out, int frames) {
         const int64_t signedStep = voice.direction == kBackward ? -step : step;
         position = ramp > 0 ? mixRamped(voice, out, segment, position, signedStep)
                             : mixSteady(voice, out, segment, position, signedStep);
-        out += segment;
+        if (out != nullptr) out += segment;
         frames -= segment;
         if (rampEnds) continue;
         if (atBoundary && !crossBoundary(voice, position)) return;
@@ -185,6 +191,24 @@ void mixVoice(Voice& voice, MixFrame* out, int frames) {
 void mixFrames(MixFrame* out, int frames) {
     for (Voice& voice : voices)
         if (voice.sample != nullptr) mixVoice(voice, out, frames);
+}
+
+// Runs one block of the song: ticks at their boundaries, the voices mixed
+// into mix between them (or only moved on when mix is null).
+void runBlock(Song& song, MixFrame* mix) {
+    int mixed = 0;
+    uint32_t left = song.samplesLeftInTick;
+    do {
+        if (left == 0) {
+            song.tickHandler(&song);
+            left = song.samplesPerTick;
+        }
+        const int n = left < static_cast<uint32_t>(kBlockSamples - mixed) ? static_cast<int>(left) : kBlockSamples - mixed;
+        mixFrames(mix != nullptr ? mix + mixed : nullptr, n);
+        mixed += n;
+        left -= static_cast<uint32_t>(n);
+    } while (mixed < kBlockSamples);
+    song.samplesLeftInTick = left;
 }
 }  // namespace
 
@@ -211,19 +235,7 @@ int16_t OutputSample(float mixed) {
 
 void MixBlock(Song& song, int16_t* output) {
     MixFrame* mix = new MixFrame[kBlockSamples]();
-    int mixed = 0;
-    uint32_t left = song.samplesLeftInTick;
-    do {
-        if (left == 0) {
-            song.tickHandler(&song);
-            left = song.samplesPerTick;
-        }
-        const int n = left < static_cast<uint32_t>(kBlockSamples - mixed) ? static_cast<int>(left) : kBlockSamples - mixed;
-        mixFrames(mix + mixed, n);
-        mixed += n;
-        left -= static_cast<uint32_t>(n);
-    } while (mixed < kBlockSamples);
-    song.samplesLeftInTick = left;
+    runBlock(song, mix);
 
     int16_t* converted = new int16_t[2 * kBlockSamples];
     for (int k = 0; k < kBlockSamples; ++k) {
@@ -234,3 +246,5 @@ void MixBlock(Song& song, int16_t* output) {
     delete[] converted;
     delete[] mix;
 }
+
+void SkipBlock(Song& song) { runBlock(song, nullptr); }
