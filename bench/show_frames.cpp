@@ -1,4 +1,4 @@
-// Whole frames of the built-in test show on the graphics layer (llvmpipe
+// Whole frames of the test show on the graphics layer (llvmpipe
 // when headless), 1024 x 768: one benchmark per section of the script, each
 // frame 16 ms after the one before so that everything keeps moving. The
 // back buffer is read back after each frame so that the time includes the
@@ -7,10 +7,13 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/frame_loop.h"
 #include "app/startup.h"
 #include "archive/archive.h"
+#include "platform/files.h"
 #include "platform/window.h"
 #include "render/device.h"
 
@@ -26,8 +29,11 @@ constexpr uint32_t rowMs(uint32_t row) { return static_cast<uint32_t>(row * 6ull
 bool openShow() {
     static const bool ready = [] {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        findDemoArchive();
-        return initGraphics(SW_SHOWNORMAL) && LoadArchive(demoArchiveData, demoArchiveSize);
+        // The archive's bytes stay in use while it is loaded.
+        static std::vector<uint8_t> show;
+        std::string error;
+        return readWholeFile(std::string(OSTREL_GEN_DIR) + "/test-show.bin", &show, &error) &&
+               initGraphics(SW_SHOWNORMAL) && LoadArchive(show.data(), static_cast<uint32_t>(show.size()));
     }();
     return ready;
 }

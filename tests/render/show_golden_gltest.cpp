@@ -1,4 +1,5 @@
-// Golden images of the built-in test show: whole frames rendered by the
+// Golden images of the test show (build/gen/test-show.bin) and of a few
+// moments of our demo (the built-in archive): whole frames rendered by the
 // program's own frame code at chosen music times, shrunk to 128 x 96 and
 // compared with the pictures committed in tests/golden/.
 //
@@ -18,6 +19,7 @@
 #include "app/frame_loop.h"
 #include "app/startup.h"
 #include "archive/archive.h"
+#include "platform/files.h"
 #include "render/device.h"
 #include "render/layer_table.h"
 #include "render/post_processing.h"
@@ -115,9 +117,10 @@ std::string goldenPath(const char* name) {
 class ShowGolden : public ProgramGraphics<testing::TestWithParam<Moment>> {
 protected:
     static void SetUpTestSuite() {
-        findDemoArchive();
         ProgramGraphics::SetUpTestSuite();
-        ready = ready && LoadArchive(demoArchiveData, demoArchiveSize);
+        std::string error;
+        ready = ready && platform::readWholeFile(std::string(OSTREL_GEN_DIR) + "/test-show.bin", &show, &error) &&
+                LoadArchive(show.data(), static_cast<uint32_t>(show.size()));
     }
 
     // Every moment starts from the state of a fresh start: warp slots at
@@ -139,6 +142,9 @@ protected:
         renderFrameAt(time);
         return gfxtest::readBack(mainRenderTarget);
     }
+
+    // The archive's bytes stay in use while it is loaded.
+    static inline std::vector<uint8_t> show;
 };
 
 bool updatingGolden() {

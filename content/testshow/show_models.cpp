@@ -6,39 +6,17 @@
 
 #include "platform/gfx/d3d9_types.h"
 #include "scene/controller.h"
-#include "show_geometry.h"
+#include "mesh_builder.h"
+#include "scene_building.h"
 #include "show_textures.h"
 
 namespace {
 
-constexpr float kTurn = 6.2831853f;
 // Bulbs and markers: a range of 10 (alpha 0x80 x 20 / 255).
 constexpr uint32_t kLampRangeAlpha = 0x80000000u;
 
 const Look kMarble{kTexMarble, kTexDetail, kTexFlatNormal, kTexShiny, kTexNoGlow};
 const Look kMetal{kTexMetal, kTexDetail, kTexMetalNormal, kTexMetalSpecular, kTexNoGlow};
-
-ControllerSpec controller(uint32_t type, std::vector<uint32_t> targets, std::vector<ControllerKeySpec> keys) {
-    ControllerSpec spec;
-    spec.header.type = type;
-    spec.header.channelA = kAnimationChannelA;
-    spec.header.channelB = kAnimationChannelB;
-    spec.targets = std::move(targets);
-    spec.keys = std::move(keys);
-    return spec;
-}
-
-// One full turn about the axes given (in turns), evenly over the period.
-ControllerSpec spin(Vec3 turns, uint32_t periodMs) {
-    return controller(kRotateController, {0}, {vectorKey(periodMs, kTurn * turns)});
-}
-
-ModelSpec single(ObjectSpec object, std::vector<ControllerSpec> controllers = {}) {
-    ModelSpec model;
-    model.objects = {std::move(object)};
-    model.controllers = std::move(controllers);
-    return model;
-}
 
 ObjectSpec boxObject(Vec3 low, Vec3 high, float repeatPerUnit, const Look& look) {
     MeshBuilder mesh;
@@ -60,14 +38,6 @@ ControllerSpec climbingGlow() {
     key.record.duration = 4000;
     key.record.values[5 + kGlowLayer] = std::bit_cast<uint32_t>(1.0f);
     return controller(kUvOffsetController, {0}, {key});
-}
-
-// A colour key: red, green and blue in the low three bytes of values[0].
-ControllerKeySpec colourKey(uint32_t durationMs, uint32_t red, uint32_t green, uint32_t blue) {
-    ControllerKeySpec key;
-    key.record.duration = durationMs;
-    key.record.values[0] = red | green << 8 | blue << 16;
-    return key;
 }
 
 ModelSpec ball() {

@@ -21,8 +21,4 @@ enum ShowModel : uint32_t {
     kModelCount
 };
 
-// Every controller of the library runs on this channel of its scene's timeline.
-constexpr uint8_t kAnimationChannelA = 0;
-constexpr uint8_t kAnimationChannelB = 1;
-
 std::vector<ModelSpec> showModels();

@@ -1,13 +1,15 @@
-// Builds our demo's data into the directory given as the first argument,
-// the music from the song's text given as the second. Deterministic: the
-// same sources give the same bytes.
+// Builds our demo's data into the directory given as the first argument:
+// the music from the song's text given as the second, the show cut to it by
+// the script given as the third, and the test show. Deterministic: the same
+// sources give the same bytes.
 #include <cstdio>
 #include <string>
 
+#include "demo_archive.h"
 #include "demo_clips.h"
-#include "demo_show.h"
 #include "ogg_encoder.h"
 #include "song_compiler.h"
+#include "test_show.h"
 
 namespace {
 constexpr int kStreamRate = 44100;
@@ -33,18 +35,20 @@ std::vector<int16_t> stereoTestSignal() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: ostrel-make-data OUTPUT_DIR SONG_FILE\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: ostrel-make-data OUTPUT_DIR SONG_FILE SCRIPT_FILE\n");
         return 2;
     }
     const std::string dir = argv[1];
     CompiledSong music;
     std::vector<std::string> errors;
-    if (!compileSongFile(argv[2], &music, &errors)) {
+    ArchiveSpec demo;
+    if (!compileSongFile(argv[2], &music, &errors) || !buildDemoArchive(music.module, argv[3], &demo, &errors)) {
         for (const std::string& error : errors) std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    if (!write(dir + "/archive.bin", writeArchive(showArchive()))) return 1;
+    if (!write(dir + "/archive.bin", writeArchive(demo))) return 1;
+    if (!write(dir + "/test-show.bin", writeArchive(testShowArchive()))) return 1;
     if (!write(dir + "/module.xm", writeXm(music.module))) return 1;
     for (size_t i = 0; i < music.sounds.size(); ++i) {
         const std::vector<uint8_t> stream = encodeOggVorbis(music.sounds[i], 1, kStreamRate, kStreamQuality,

@@ -6,7 +6,7 @@
 #include "scene/math3d.h"
 #include "scene/mesh_records.h"
 
-// Meshes of the test show, built in code. Surfaces face the viewer when
+// Meshes built in code. Surfaces face the viewer when
 // their triangles run clockwise as the viewer sees them, so the face
 // normals the loader computes point towards the viewer.
 

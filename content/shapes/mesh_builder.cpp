@@ -1,9 +1,9 @@
-#include "show_geometry.h"
+#include "mesh_builder.h"
 
 #include <cmath>
 
 #include "platform/gfx/d3d9_types.h"
-#include "show_textures.h"
+#include "painting.h"
 
 namespace {
 
@@ -197,7 +197,7 @@ ObjectSpec lightMarker(Vec3 p, uint32_t kind, uint32_t colour) {
     constexpr float s = 0.05f;
     MeshBuilder mesh;
     mesh.quad(p + Vec3{-s, s, 0}, p + Vec3{s, s, 0}, p + Vec3{s, -s, 0}, p + Vec3{-s, -s, 0});
-    Look look{kTexWhite, kTexWhite, kTexFlatNormal, kTexDull, kTexNoGlow};
+    Look look{kTexWhite, kTexWhite, kTexFlatNormal, kTexNoGlow, kTexNoGlow};
     look.lit = false;
     look.vertexColour = colour;
     look.kind = kind;

@@ -1,4 +1,4 @@
-#include "demo_show.h"
+#include "test_show.h"
 
 #include "show_models.h"
 #include "show_scenes.h"
@@ -14,7 +14,7 @@ XmModule showClock() {
 }
 }  // namespace
 
-ArchiveSpec showArchive() {
+ArchiveSpec testShowArchive() {
     ArchiveSpec archive;
     archive.textures = showTextures();
     // The device material of every frame: white diffuse and ambient reflectance.

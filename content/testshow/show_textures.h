@@ -2,15 +2,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "painting.h"
 #include "texture_writer.h"
 
-// The texture table of the test show, painted in code. Texture numbers are
-// what the materials name; 0 and 1 have fixed roles in drawing.
+// The texture table of the test show, painted in code, after the standard
+// textures. Texture numbers are what the materials name.
 enum ShowTexture : uint32_t {
-    kTexWhite = 0,       // bound by the alpha-object pass; opaque white
-    kTexNoGlow = 1,      // a glow layer naming 1 keeps its subset out of the glow pass
-    kTexFlatNormal = 2,  // tangent-space (0, 0, 1)
-    kTexDetail = 3,      // mid-grey grain, for the second diffuse map
+    kTexDetail = kStandardTextureCount,  // mid-grey grain, for the second diffuse map
     kTexFloor = 4,
     kTexFloorNormal = 5,
     kTexFloorSpecular = 6,

@@ -1,0 +1,34 @@
+#include "demo_archive.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "demo_builder.h"
+#include "demo_clips.h"
+#include "demo_scenes.h"
+#include "script_compiler.h"
+
+bool buildDemoArchive(const XmModule& song, const std::string& scriptPath, ArchiveSpec* archive,
+                      std::vector<std::string>* errors) {
+    std::ifstream file(scriptPath, std::ios::binary);
+    if (!file) {
+        errors->push_back(scriptPath + ": cannot read the script");
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    const SongClock clock(song);
+
+    DemoBuilder builder;
+    addDemoPlaces(builder);
+    const uint32_t clips = kDemoClipCount;
+    ScriptCompilation compiled = compileScript(text.str(), scriptPath, clock, builder.names(clips));
+    if (!compiled.errors.empty()) {
+        *errors = std::move(compiled.errors);
+        return false;
+    }
+    std::string error;
+    *archive = builder.finish(std::move(compiled.script), clips, &error);
+    if (!error.empty()) errors->push_back(scriptPath + ": the archive holds " + error);
+    return error.empty();
+}

@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "archive_spec.h"
+#include "xm_writer.h"
+
+// Our demo: every place of the show built into the archive, cut to the song
+// by the script at scriptPath. On a fault (the script's, or a table that
+// overflows) returns false with "file:line: ..." messages in *errors.
+bool buildDemoArchive(const XmModule& song, const std::string& scriptPath, ArchiveSpec* archive,
+                      std::vector<std::string>* errors);

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "xm_writer.h"
+
+// Where each row of a song starts, counted the way the player counts: a row
+// lasts speed ticks (more under a pattern delay), a tick 2.5 / bpm seconds
+// truncated to whole samples at 44,100 Hz, and speed and tempo change on the
+// row that sets them. Rows are numbered through the order list, the first
+// row of order 0 being row 0.
+class SongClock {
+public:
+    // A song whose order list jumps (pattern breaks, position jumps) has no
+    // single row numbering: then valid() is false and error() says where.
+    explicit SongClock(const XmModule& song);
+
+    bool valid() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+
+    // Rows of the song once through; rowStart(rowCount()) is where it ends.
+    uint32_t rowCount() const { return static_cast<uint32_t>(rowStarts_.size()) - 1; }
+    // The first row of an order position; positions past the end give rowCount().
+    uint32_t firstRowOf(uint32_t order) const;
+    uint64_t rowStartSample(uint32_t row) const { return rowStarts_[row]; }
+    // The music clock's ms at which the row has started: a frame at a later
+    // whole ms hears the row (the timeline switches strictly after a start).
+    uint32_t rowStartMs(uint32_t row) const;
+
+private:
+    std::vector<uint64_t> rowStarts_;
+    std::vector<uint32_t> orderFirstRows_;
+    std::string error_;
+};
