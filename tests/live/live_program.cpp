@@ -92,23 +92,29 @@ int LiveProgram::wait(std::chrono::milliseconds limit) {
 std::string LiveProgram::out() const { return readFile(directory_ + "/out"); }
 std::string LiveProgram::err() const { return readFile(directory_ + "/err"); }
 
-bool LiveProgram::waitForError(const std::string& text, std::chrono::milliseconds limit) const {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (err().find(text) == std::string::npos) {
-        if (std::chrono::steady_clock::now() >= end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
-
-bool LiveProgram::waitForMusicTime(uint32_t timeMs, std::chrono::milliseconds limit) const {
+namespace {
+// Polls the logged frames until `reached` holds for them; false after the limit.
+template <typename Reached>
+bool waitForFrames(const LiveProgram& program, std::chrono::milliseconds limit, Reached reached) {
     const auto end = std::chrono::steady_clock::now() + limit;
     for (;;) {
-        const std::vector<LoggedFrame> frames = loggedFrames(err());
-        if (!frames.empty() && frames.back().musicMs >= timeMs) return true;
+        if (reached(loggedFrames(program.err()))) return true;
         if (std::chrono::steady_clock::now() >= end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+}
+}  // namespace
+
+bool LiveProgram::waitForMusicTime(uint32_t timeMs, std::chrono::milliseconds limit) const {
+    return waitForFrames(*this, limit, [timeMs](const std::vector<LoggedFrame>& frames) {
+        return !frames.empty() && frames.back().musicMs >= timeMs;
+    });
+}
+
+bool LiveProgram::waitForMoreFrames(size_t count, std::chrono::milliseconds limit) const {
+    const size_t target = loggedFrames(err()).size() + count;
+    return waitForFrames(*this, limit,
+                         [target](const std::vector<LoggedFrame>& frames) { return frames.size() >= target; });
 }
 
 std::vector<LoggedFrame> loggedFrames(const std::string& errorText) {

@@ -25,11 +25,12 @@ public:
     // What it has written so far.
     std::string out() const;
     std::string err() const;
-    // Waits until the standard error holds text; false after the limit.
-    bool waitForError(const std::string& text, std::chrono::milliseconds limit) const;
     // Waits until the last frame it logged (the debug output must be on) is
     // at music time timeMs or later; false after the limit.
     bool waitForMusicTime(uint32_t timeMs, std::chrono::milliseconds limit) const;
+    // Waits until it has logged `count` frames more than it had at the call;
+    // false after the limit.
+    bool waitForMoreFrames(size_t count, std::chrono::milliseconds limit) const;
     std::string directory() const { return directory_; }
 
 private:

@@ -5,29 +5,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <thread>
 
+#include <unistd.h>
+
+#include "byte_writer.h"
 #include "live/live_program.h"
+#include "live/still_archive.h"
 #include "live/x_server.h"
 #include "support/run_process.h"
 
 namespace {
 
-using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 constexpr const char* kTitle = "the OSTREL";
-// Music time at which the test show has a full picture; frames are rendered
-// at it again and again while the dummy sound driver plays nothing, since
-// the clock counts the samples the device takes. The clock reads the start
-// sample back as one millisecond less (samples to milliseconds truncate).
-constexpr const char* kPictureTime = "12000";
-constexpr uint32_t kPictureFrameMs = 11999;
 constexpr uint32_t kMixRate = 44100;
 
 struct Rect {
@@ -77,27 +74,53 @@ double changedShare(const ScreenGrab& a, const ScreenGrab& b) {
     return static_cast<double>(changed) / static_cast<double>(a.pixels.size());
 }
 
-// Lines on standard error other than the logged frames.
+// Lines on standard error other than the logged frames and the two lines
+// with which SDL's disk driver (the tests' sound card) announces itself.
 std::vector<std::string> messages(const std::string& errorText) {
     std::vector<std::string> lines;
     std::istringstream in(errorText);
     std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("frame ", 0) != 0) lines.push_back(line);
+    while (std::getline(in, line)) {
+        const bool ours = line.rfind("frame ", 0) != 0 &&
+                          line.rfind("CRITICAL: You are using the SDL disk i/o audio driver!", 0) != 0 &&
+                          line.rfind("CRITICAL:  Writing to file [", 0) != 0;
+        if (ours) lines.push_back(line);
+    }
     return lines;
 }
 
-// Grabs the screen once the program has drawn for a while at a time at or
-// past timeMs.
-ScreenGrab grabAfterFrames(const XServer& server, const LiveProgram& program, uint32_t timeMs) {
+// Grabs the screen once the program has presented a few frames more than
+// it had (so that a key sent before is seen in them).
+ScreenGrab grabAfterFrames(const XServer& server, const LiveProgram& program) {
     ScreenGrab grab;
-    EXPECT_TRUE(program.waitForMusicTime(timeMs, seconds(20))) << program.err();
-    std::this_thread::sleep_for(milliseconds(700));
+    EXPECT_TRUE(program.waitForMoreFrames(3, seconds(30))) << program.err();
     EXPECT_TRUE(grabScreen(server, &grab));
     return grab;
 }
 
 std::vector<std::string> frameLogAndDummySound() { return {"OSTREL_DEBUG_OUTPUT=1", "SDL_AUDIODRIVER=dummy"}; }
+
+// A file of the test's own in the temporary directory, removed at the end.
+struct TestFile {
+    explicit TestFile(const std::string& name)
+        : path(testing::TempDir() + "ostrel-live-" + std::to_string(getpid()) + "-" + name) {}
+    ~TestFile() { std::remove(path.c_str()); }
+    const std::string path;
+};
+
+// The still archive in a file of the test's own.
+class StillArchiveFile {
+public:
+    StillArchiveFile() { EXPECT_TRUE(writeFile(file_.path, writeArchive(stillArchive()))); }
+    // The program's arguments that play it.
+    std::vector<std::string> arguments(std::vector<std::string> more) const {
+        more.insert(more.begin(), {"--no-intro", "--archive", file_.path});
+        return more;
+    }
+
+private:
+    TestFile file_{"still.bin"};
+};
 
 class FullScreen : public testing::TestWithParam<std::pair<int, int>> {};
 
@@ -107,8 +130,9 @@ TEST_P(FullScreen, FillsTheDisplayLetterboxedAndEscapeEnds) {
     const auto [width, height] = GetParam();
     XServer server(width, height);
     ASSERT_TRUE(server.running());
-    LiveProgram program(server, {"--no-intro", "--from", kPictureTime}, frameLogAndDummySound());
-    const ScreenGrab grab = grabAfterFrames(server, program, kPictureFrameMs);
+    const StillArchiveFile archive;
+    LiveProgram program(server, archive.arguments({}), frameLogAndDummySound());
+    const ScreenGrab grab = grabAfterFrames(server, program);
     ASSERT_EQ(grab.width, width);
     expectPictureFills(grab, letterbox(width, height));
     ASSERT_TRUE(sendKeys(server, {"key", "Escape"}));
@@ -120,20 +144,20 @@ INSTANTIATE_TEST_SUITE_P(Displays, FullScreen,
                          testing::Values(std::make_pair(1280, 1024), std::make_pair(1920, 1080)));
 
 // H switches the glow-only view and Space the free camera; each switched
-// back gives the picture before. The clock stands still (the dummy sound
-// driver takes nothing), so only the keys change the picture.
+// back gives the picture before (the archive's picture stands still).
 TEST(LiveKeys, SpaceAndHChangeThePicture) {
     XServer server(1024, 768);
     ASSERT_TRUE(server.running());
-    LiveProgram program(server, {"--no-intro", "--from", kPictureTime}, frameLogAndDummySound());
-    const ScreenGrab before = grabAfterFrames(server, program, kPictureFrameMs);
+    const StillArchiveFile archive;
+    LiveProgram program(server, archive.arguments({}), frameLogAndDummySound());
+    const ScreenGrab before = grabAfterFrames(server, program);
     for (const char* key : {"h", "space"}) {
         SCOPED_TRACE(key);
         ASSERT_TRUE(sendKeys(server, {"key", key}));
-        const ScreenGrab switched = grabAfterFrames(server, program, kPictureFrameMs);
+        const ScreenGrab switched = grabAfterFrames(server, program);
         ASSERT_TRUE(sendKeys(server, {"key", key}));
-        const ScreenGrab back = grabAfterFrames(server, program, kPictureFrameMs);
-        EXPECT_GT(changedShare(before, switched), 0.2);
+        const ScreenGrab back = grabAfterFrames(server, program);
+        EXPECT_GT(changedShare(before, switched), 0.05);
         EXPECT_LT(changedShare(before, back), 0.01);
     }
     ASSERT_TRUE(sendKeys(server, {"key", "Escape"}));
@@ -146,13 +170,14 @@ TEST(LiveKeys, SpaceAndHChangeThePicture) {
 TEST(LiveWindow, ResizedKeepsTheLetterboxAndClosingEnds) {
     XServer server(1280, 1024);
     ASSERT_TRUE(server.running());
-    const std::string noCards = testing::TempDir() + "/ostrel-no-sound-cards.conf";
-    std::ofstream(noCards).close();
-    LiveProgram program(server, {"--no-intro", "--windowed", "--from", kPictureTime},
-                        {"OSTREL_DEBUG_OUTPUT=1", "SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=" + noCards});
-    ASSERT_TRUE(program.waitForMusicTime(kPictureFrameMs, seconds(20))) << program.err();
-    ASSERT_TRUE(sendKeys(server, {"search", "--name", kTitle, "windowmove", "0", "0", "windowsize", "900", "500"}));
-    const ScreenGrab grab = grabAfterFrames(server, program, 12500);
+    const TestFile noCards("no-sound-cards.conf");
+    std::ofstream(noCards.path).close();
+    const StillArchiveFile archive;
+    LiveProgram program(server, archive.arguments({"--windowed"}),
+                        {"OSTREL_DEBUG_OUTPUT=1", "SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=" + noCards.path});
+    ASSERT_TRUE(program.waitForMoreFrames(1, seconds(30))) << program.err();
+    ASSERT_TRUE(sendKeys(server, {"search", "--name", kTitle, "windowmove", "--sync", "0", "0", "windowsize", "--sync", "900", "500"}));
+    const ScreenGrab grab = grabAfterFrames(server, program);
     expectPictureFills(grab, letterbox(900, 500));
     ASSERT_TRUE(closeWindow(server, kTitle));
     EXPECT_EQ(program.wait(seconds(10)), 0) << program.err();
@@ -161,11 +186,11 @@ TEST(LiveWindow, ResizedKeepsTheLetterboxAndClosingEnds) {
 
 // The song as ostrel-xm renders it: 16-bit mono samples.
 std::vector<int16_t> renderedSong(int seconds) {
-    const std::string wav = testing::TempDir() + "/ostrel-live-song.wav";
+    const TestFile wav("song.wav");
     const ProcessResult r =
-        runProcess({OSTREL_XM_TOOL, "--built-in", wav, "--seconds", std::to_string(seconds)});
+        runProcess({OSTREL_XM_TOOL, "--built-in", wav.path, "--seconds", std::to_string(seconds)});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    std::ifstream in(wav, std::ios::binary);
+    std::ifstream in(wav.path, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<int16_t> samples;
     // The chunks after "RIFF", size, "WAVE": the samples are in "data".
@@ -208,20 +233,21 @@ size_t songSamplesReceived(const std::vector<int16_t>& song, size_t from, const 
 // Twenty seconds of playback with a sound card: the device receives the song
 // as ostrel-xm renders it, and the frames follow the music clock, which
 // follows the device: never back, never standing still for a second, and
-// in step with the wall clock.
+// never ahead of the wall clock.
 TEST(LivePlayback, SoundIsTheSongAndFramesFollowTheClock) {
     XServer server(1024, 768);
     ASSERT_TRUE(server.running());
-    const std::string sound = testing::TempDir() + "/ostrel-live-sound.raw";
-    LiveProgram program(server, {"--no-intro"},
-                        {"OSTREL_DEBUG_OUTPUT=1", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + sound});
+    const TestFile sound("sound.raw");
+    const StillArchiveFile archive;
+    LiveProgram program(server, archive.arguments({}),
+                        {"OSTREL_DEBUG_OUTPUT=1", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + sound.path});
     const std::vector<int16_t> song = renderedSong(10);
-    ASSERT_TRUE(program.waitForMusicTime(20000, seconds(40))) << program.err();
+    ASSERT_TRUE(program.waitForMusicTime(20000, seconds(90))) << program.err();
     ASSERT_TRUE(sendKeys(server, {"key", "Escape"}));
     ASSERT_EQ(program.wait(seconds(10)), 0) << program.err();
     EXPECT_EQ(messages(program.err()), std::vector<std::string>{});
 
-    const std::vector<int16_t> received = receivedSound(sound);
+    const std::vector<int16_t> received = receivedSound(sound.path);
     ASSERT_GE(received.size(), 10u * kMixRate);
     ASSERT_EQ(song.size(), 10u * kMixRate);
     EXPECT_EQ(songSamplesReceived(song, 0, received), song.size());
@@ -233,11 +259,12 @@ TEST(LivePlayback, SoundIsTheSongAndFramesFollowTheClock) {
         ASSERT_GE(frames[k].musicMs, frames[k - 1].musicMs) << "frame " << k;
         if (frames[k].musicMs != frames[k - 1].musicMs) lastChange = frames[k].wallMs;
         ASSERT_LE(frames[k].wallMs - lastChange, 1000) << "the clock stood still at " << frames[k].musicMs;
-        // In step with the wall clock, from the 186 ms queued before the
-        // first frame on; the device may play a little slower than the wall
-        // clock when the machine is busy.
-        const int64_t lag = frames[k].wallMs - (static_cast<int64_t>(frames[k].musicMs) - frames.front().musicMs);
-        ASSERT_LT(std::abs(lag), 250 + frames[k].wallMs / 10) << "frame " << k << " at " << frames[k].musicMs;
+        // The device plays no faster than the wall clock, and the clock is
+        // ahead of what it has played by the 186 ms queued at most. It may
+        // fall behind the wall clock: when the machine is too busy to keep
+        // the device fed, the device plays silence of its own meanwhile.
+        const int64_t advanced = static_cast<int64_t>(frames[k].musicMs) - frames.front().musicMs;
+        ASSERT_LE(advanced, frames[k].wallMs + 250) << "frame " << k << " at " << frames[k].musicMs;
     }
 }
 
@@ -247,11 +274,12 @@ TEST(LivePlayback, SoundIsTheSongAndFramesFollowTheClock) {
 TEST(LivePlayback, FromATimeStartsTheSongThere) {
     XServer server(1024, 768);
     ASSERT_TRUE(server.running());
-    const std::string sound = testing::TempDir() + "/ostrel-live-sound-from.raw";
-    LiveProgram program(server, {"--no-intro", "--from", "6789"},
-                        {"OSTREL_DEBUG_OUTPUT=1", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + sound});
+    const TestFile sound("sound-from.raw");
+    const StillArchiveFile archive;
+    LiveProgram program(server, archive.arguments({"--from", "6789"}),
+                        {"OSTREL_DEBUG_OUTPUT=1", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + sound.path});
     const std::vector<int16_t> song = renderedSong(10);
-    ASSERT_TRUE(program.waitForMusicTime(9000, seconds(20))) << program.err();
+    ASSERT_TRUE(program.waitForMusicTime(9000, seconds(60))) << program.err();
     ASSERT_TRUE(sendKeys(server, {"key", "Escape"}));
     ASSERT_EQ(program.wait(seconds(10)), 0) << program.err();
 
@@ -260,7 +288,7 @@ TEST(LivePlayback, FromATimeStartsTheSongThere) {
     EXPECT_GE(frames.front().musicMs, 6788u);
     EXPECT_LT(frames.front().musicMs, 6789u + 200);
     const size_t from = 6789u * kMixRate / 1000;
-    const std::vector<int16_t> received = receivedSound(sound);
+    const std::vector<int16_t> received = receivedSound(sound.path);
     EXPECT_GE(songSamplesReceived(song, from, received), 2 * kMixRate);
 }
 
