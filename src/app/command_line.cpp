@@ -48,7 +48,8 @@ const char* usageText() {
            "  --capture FILE         render offline, frame by frame, to FILE: .mp4 (H.264 + AAC)\n"
            "                         or PNG files named by a pattern with a frame number (%05d)\n"
            "  --fps N                capture frame rate (default 60)\n"
-           "  --from MS, --to MS     time range for --capture / --bench (default: the whole song, once through)\n"
+           "  --from MS, --to MS     time range for --capture / --bench (default: the whole song, once through);\n"
+           "                         --from alone starts the presentation at MS\n"
            "  --bench                headless timing run: per-stage frame statistics on standard output\n"
            "  --passes               with --bench: wait for GL after every pass and show each pass's share\n"
            "                         of the frame, per scene on top (slower frames; the shares are the point)\n"
@@ -115,7 +116,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     }
     if (options.benchPasses && !options.bench) return fail("--passes goes with --bench");
     if (options.capturePattern.empty() && !options.bench) {
-        if (fpsGiven || fromGiven || toGiven) return fail("--fps, --from and --to go with --capture or --bench");
+        // Live playback starts at --from; a screenshot has its own time.
+        if (fpsGiven || toGiven) return fail("--fps and --to go with --capture or --bench");
+        if (fromGiven && options.screenshot) return fail("--from does not go with --screenshot");
         return parsed;
     }
     if (options.screenshot) return fail("--screenshot cannot be combined with --capture or --bench");

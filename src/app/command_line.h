@@ -21,6 +21,7 @@ struct ProgramOptions {
     bool benchPasses = false;    // the bench run times every pass, waiting for GL after each
     // Frames of a capture or a bench run: fps frames a second of music time
     // from rangeFromMs up to rangeToMs (exclusive; 0: the end of the song).
+    // Live playback starts at rangeFromMs.
     uint32_t captureFps = 60;
     uint32_t rangeFromMs = 0;
     uint32_t rangeToMs = 0;

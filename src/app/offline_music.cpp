@@ -8,14 +8,7 @@
 
 bool startOfflineMusic(Song* song, uint32_t fromMs) {
     SetAudioDevice(platform::WAVE_ON_DEMAND);
-    if (!StartSong(song)) return false;
-    uint64_t skip = static_cast<uint64_t>(fromMs) * kMixRate / 1000;
-    while (skip > 0) {
-        const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(skip, kBlockSamples));
-        mixOfflineMusic(n, nullptr);
-        skip -= n;
-    }
-    return true;
+    return StartSongAt(song, MusicMsToSamples(fromMs));
 }
 
 // The device holds eight queued blocks; refilling first keeps every request

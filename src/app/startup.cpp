@@ -1,5 +1,8 @@
 #include "app/startup.h"
 
+#include <chrono>
+#include <cstdio>
+
 #include "app/console_intro.h"
 #include "app/frame_loop.h"
 #include "app/free_camera.h"
@@ -30,9 +33,22 @@ constexpr const char* kArchiveResourceType = "VADOROVEVADI";
     platform::abortProcess();
 }
 
+// With the debug output on, each frame's music time goes there beside the
+// wall time since the first frame, both in milliseconds, so that a run can
+// be checked against the clock: "frame <music> <wall>".
+void logFrameTime(uint32_t timeMs) {
+    static const auto firstFrame = std::chrono::steady_clock::now();
+    const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - firstFrame);
+    char line[64];
+    std::snprintf(line, sizeof line, "frame %u %lld\n", timeMs, static_cast<long long>(wall.count()));
+    platform::OutputDebugStringA(line);
+}
+
 void idleStep() {
     PumpAudio();
-    renderFrameAt(GetMusicTimeMs());
+    const uint32_t timeMs = GetMusicTimeMs();
+    logFrameTime(timeMs);
+    renderFrameAt(timeMs);
 }
 }  // namespace
 
@@ -83,7 +99,7 @@ int runProgram(const ProgramOptions& options, const std::string& programPath) {
     // A null song makes the music calls do nothing.
     musicSong = CreateMusicPlayer();
     if (!LoadArchive(demoArchiveData, demoArchiveSize)) resetFreeCamera();
-    StartSong(musicSong);
+    StartSongAt(musicSong, MusicMsToSamples(options.rangeFromMs));
     runMainLoop(idleStep);
 
     StopSong(musicSong);

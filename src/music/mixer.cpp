@@ -117,8 +117,8 @@ constexpr int kChunkFrames = 32;
 // Mixes frames at a constant gain; returns the new position.
 SIMD_CLONES int64_t mixSteady(const Voice& voice, float* out, int frames, int64_t position, int64_t step) {
     // A voice at gain 0 would add only zeros (at most turning -0 into +0,
-    // which rounds the same): it only moves on.
-    if (voice.gainA == 0) return position + step * frames;
+    // which rounds the same): it only moves on, as does a voice without out.
+    if (out == nullptr || voice.gainA == 0) return position + step * frames;
     const float gain = voice.gainA * (1.0f / 255.0f);
     const int16_t* data = voice.sample->data;
     int k = 0;
@@ -133,13 +133,14 @@ SIMD_CLONES int64_t mixSteady(const Voice& voice, float* out, int frames, int64_
 
 // Mixes frames while the gains ramp; returns the new position. Gain B is not
 // heard (the output is value A alone) but its ramp decides when ramps end
-// and restart, so it runs on just the same.
+// and restart, so it runs on just the same. Without out the gains still ramp
+// frame by frame, so that the ramp ends where mixing would have left it.
 int64_t mixRamped(Voice& voice, float* out, int frames, int64_t position, int64_t step) {
     float gainA = voice.rampCurrentA / 256.0f / 255.0f;
     float gainB = voice.rampCurrentB / 256.0f / 255.0f;
     const int16_t* data = voice.sample->data;
     for (int k = 0; k < frames; ++k) {
-        out[k] += interpolate(data, position) * gainA;
+        if (out != nullptr) out[k] += interpolate(data, position) * gainA;
         gainA += voice.rampDeltaA;
         gainB += voice.rampDeltaB;
         position += step;
@@ -188,6 +189,7 @@ bool crossBoundary(Voice& voice, int64_t& position) {
     return false;
 }
 
+// out is null when the voice moves on without sound.
 void mixVoice(Voice& voice, float* out, int frames) {
     if (voice.sample->data == nullptr) {  // the empty sample: nothing to play
         voice.sample = nullptr;
@@ -207,7 +209,7 @@ void mixVoice(Voice& voice, float* out, int frames) {
         const int64_t signedStep = voice.direction == kBackward ? -step : step;
         position = ramp > 0 ? mixRamped(voice, out, segment, position, signedStep)
                             : mixSteady(voice, out, segment, position, signedStep);
-        out += segment;
+        if (out != nullptr) out += segment;
         frames -= segment;
         if (rampEnds) continue;
         if (atBoundary && !crossBoundary(voice, position)) return;
@@ -252,10 +254,10 @@ SIMD_CLONES void OutputBlock(const float* mixed, int16_t* output) {
     for (int k = 0; k < kBlockSamples; ++k) output[k] = OutputSample(mixed[k]);
 }
 
-void MixBlock(Song& song, int16_t* output) {
-    // Value A of each frame: the device plays mono from it alone, so value B
-    // is never mixed.
-    float* mix = new float[kBlockSamples]();
+namespace {
+// Runs one block of the song: ticks at their boundaries, the voices mixed
+// into mix between them (or only moved on when mix is null).
+void runBlock(Song& song, float* mix) {
     int mixed = 0;
     uint32_t left = song.samplesLeftInTick;
     do {
@@ -264,11 +266,21 @@ void MixBlock(Song& song, int16_t* output) {
             left = song.samplesPerTick;
         }
         const int n = left < static_cast<uint32_t>(kBlockSamples - mixed) ? static_cast<int>(left) : kBlockSamples - mixed;
-        mixFrames(mix + mixed, n);
+        mixFrames(mix != nullptr ? mix + mixed : nullptr, n);
         mixed += n;
         left -= static_cast<uint32_t>(n);
     } while (mixed < kBlockSamples);
     song.samplesLeftInTick = left;
+}
+}  // namespace
+
+void MixBlock(Song& song, int16_t* output) {
+    // Value A of each frame: the device plays mono from it alone, so value B
+    // is never mixed.
+    float* mix = new float[kBlockSamples]();
+    runBlock(song, mix);
     OutputBlock(mix, output);
     delete[] mix;
 }
+
+void SkipBlock(Song& song) { runBlock(song, nullptr); }

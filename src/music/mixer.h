@@ -17,6 +17,11 @@ void ResetMixer();
 // the song's tick handler at every tick boundary.
 void MixBlock(Song& song, int16_t* output);
 
+// Plays the next block silently: the same ticks, and the voices move on and
+// ramp as MixBlock would move them, without the mixing, so the blocks after
+// it sound as they do after a mixed block.
+void SkipBlock(Song& song);
+
 // The output stage of one frame: the mixed value rounded to the nearest
 // integer (halves to even) and held within 16 bits, then tripled and held
 // within +-32,700.

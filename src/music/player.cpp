@@ -14,6 +14,9 @@ constexpr float kMillisecondsPerSample = 0.0226757377f;
 
 Song* currentSong = nullptr;
 uint32_t samplesMixed = 0;
+// Samples at the start of the next block filled that lie before the start
+// time of the song and are not handed to the device.
+uint32_t samplesToDrop = 0;
 uint32_t audioDeviceId = platform::WAVE_MAPPER;
 platform::WaveOutHandle device = nullptr;
 int16_t outputBuffers[kBufferCount][kBlockSamples];
@@ -48,11 +51,19 @@ void RewindSong(Song* song) {
     ResetChannels(song->channelCount);
 }
 
-bool StartSong(Song* song) {
+bool StartSong(Song* song) { return StartSongAt(song, 0); }
+
+// The blocks wholly before fromSample are played silently; the block that
+// holds it is mixed as usual and handed over from that sample on. Blocks keep
+// their places in the song, so every block sounds as it does when the song is
+// played from its start.
+bool StartSongAt(Song* song, uint64_t fromSample) {
     if (song == nullptr || !HaveFileCallbacks()) return false;
     RewindSong(song);
+    for (uint64_t block = 0; block < fromSample / kBlockSamples; ++block) SkipBlock(*song);
     currentSong = song;
-    samplesMixed = 0;
+    samplesMixed = static_cast<uint32_t>(fromSample);
+    samplesToDrop = static_cast<uint32_t>(fromSample % kBlockSamples);
     openDevice();
     return true;
 }
@@ -63,7 +74,10 @@ void PumpAudio() {
         const uint32_t flags = headers[k].flags.load();
         if ((flags & platform::WHDR_INQUEUE) && !(flags & platform::WHDR_DONE)) continue;
         MixBlock(*currentSong, outputBuffers[k]);
-        samplesMixed += kBlockSamples;
+        headers[k].data = reinterpret_cast<char*>(outputBuffers[k] + samplesToDrop);
+        headers[k].bufferLength = (kBlockSamples - samplesToDrop) * sizeof(int16_t);
+        samplesMixed += kBlockSamples - samplesToDrop;
+        samplesToDrop = 0;
         platform::waveOutWrite(device, &headers[k]);
     }
 }
@@ -72,6 +86,8 @@ uint32_t GetMusicTimeMs() {
     PumpAudio();
     return static_cast<uint32_t>(static_cast<double>(samplesMixed) * static_cast<double>(kMillisecondsPerSample));
 }
+
+uint64_t MusicMsToSamples(uint32_t ms) { return static_cast<uint64_t>(ms) * kMixRate / 1000; }
 
 bool StopSong(Song*) { return false; }
 

@@ -6,6 +6,11 @@ struct Song;
 // The music output and clock, pumped by the main loop: eight queued buffers
 // of 1,024 mono samples at 44,100 Hz.
 bool StartSong(Song* song);
+// Starts the song at fromSample, as if it had played from its start: the
+// music before it plays silently, and the clock starts at that sample.
+bool StartSongAt(Song* song, uint64_t fromSample);
+// The sample at a music time (truncated).
+uint64_t MusicMsToSamples(uint32_t ms);
 // Puts the song, the voices and the channels back at the start of the song,
 // as StartSong does, without touching the output.
 void RewindSong(Song* song);
@@ -24,5 +29,6 @@ void SetAudioDevice(uint32_t deviceId);
 // Lets the on-demand device play sampleCount samples, copied to destination
 // when it is not null.
 void ConsumeAudio(uint32_t sampleCount, int16_t* destination);
-// Samples handed to the device since StartSong.
+// Samples handed to the device since StartSong, counted from the start of
+// the song.
 uint32_t SamplesMixed();

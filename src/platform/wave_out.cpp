@@ -1,9 +1,11 @@
 #include "platform/wave_out.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -54,7 +56,15 @@ void sdlCallback(void* userdata, Uint8* stream, int length) {
     static_cast<WaveOutDevice*>(userdata)->consume(stream, static_cast<uint32_t>(length));
 }
 
+// ALSA reports every failed step of opening a device on standard error
+// through its library-wide error handler, eight lines for a machine without
+// a sound card. SDL tries ALSA among its back-ends and reports failure
+// itself, so the handler is replaced by one that drops the text; the program
+// says once what it means for the user.
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
 bool openSoundDevice(WaveOutDevice& device, const WaveFormat& format) {
+    snd_lib_error_set_handler(ignoreAlsaError);
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(format.samplesPerSec);
@@ -98,7 +108,10 @@ int waveOutOpen(WaveOutHandle* handle, uint32_t deviceId, const WaveFormat& form
     auto* device = new WaveOutDevice();
     device->bytesPerSample = format.blockAlign;
     device->deviceId = deviceId;
-    if (deviceId == WAVE_MAPPER && !openSoundDevice(*device, format)) device->deviceId = WAVE_NULL_DEVICE;
+    if (deviceId == WAVE_MAPPER && !openSoundDevice(*device, format)) {
+        std::fputs("no audio device: playing without sound\n", stderr);
+        device->deviceId = WAVE_NULL_DEVICE;
+    }
     if (device->deviceId == WAVE_NULL_DEVICE) startNullDevice(*device, format);
     *handle = device;
     return MMSYSERR_NOERROR;

@@ -54,6 +54,14 @@ TEST(CommandLine, CaptureAndBenchDefaultToTheWholeSong) {
     EXPECT_FALSE(rendersOffline(parse({"--windowed"}).options));
 }
 
+// Live playback takes --from alone: the presentation starts at that time.
+TEST(CommandLine, LivePlaybackStartsFromAGivenTime) {
+    const ParsedCommandLine parsed = parse({"--windowed", "--from", "61500"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_FALSE(rendersOffline(parsed.options));
+    EXPECT_EQ(parsed.options.rangeFromMs, 61500u);
+}
+
 struct BadCommandLine {
     std::vector<const char*> args;
     const char* error;
@@ -72,8 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
                        "--screenshot needs a time in milliseconds and a file name"},
         BadCommandLine{{"--capture", "f%05d.png", "--fps", "0", "--to", "9"}, "--fps needs a frame rate from 1 to 1000"},
         BadCommandLine{{"--capture", "f%05d.png", "--from", "1x"}, "--from needs a time in milliseconds"},
-        BadCommandLine{{"--fps", "30"}, "--fps, --from and --to go with --capture or --bench"},
-        BadCommandLine{{"--to", "30"}, "--fps, --from and --to go with --capture or --bench"},
+        BadCommandLine{{"--fps", "30"}, "--fps and --to go with --capture or --bench"},
+        BadCommandLine{{"--to", "30"}, "--fps and --to go with --capture or --bench"},
+        BadCommandLine{{"--from", "30", "--fps", "30"}, "--fps and --to go with --capture or --bench"},
+        BadCommandLine{{"--screenshot", "5", "a.png", "--from", "30"}, "--from does not go with --screenshot"},
         BadCommandLine{{"--capture", "f%05d.png", "--from", "500", "--to", "500"}, "--to must come after --from"},
         BadCommandLine{{"--bench", "--from", "900", "--to", "100"}, "--to must come after --from"},
         BadCommandLine{{"--bench", "--capture", "f%05d.png"}, "--bench and --capture cannot be combined"},

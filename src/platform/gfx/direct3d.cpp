@@ -38,6 +38,22 @@ void APIENTRY reportGlMessage(GLenum, GLenum type, GLuint, GLenum severity, GLsi
 }
 #endif
 
+// Full screen means the desktop's mode: Present letterboxes. The window is
+// first given the display's bounds itself: the full-screen request is only a
+// message to the window manager, and without one nothing resizes the window
+// while SDL already reports the display's size for it, so Present would
+// letterbox for a drawable the size of the display into a window that has
+// kept its first size.
+void fillDisplay(SDL_Window* window) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) == 0) {
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        SDL_SetWindowSize(window, bounds.w, bounds.h);
+    }
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 bool isDepthFormat(D3DFORMAT format) { return formatInfo(format).depthStencil; }
 
 bool isRenderTargetFormat(D3DFORMAT format) {
@@ -105,8 +121,7 @@ public:
         if (context == nullptr) return D3DERR_NOTAVAILABLE;
         SDL_GL_MakeCurrent(sdlWindow, context);
         SDL_GL_SetSwapInterval(p.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
-        // Full screen means the desktop's mode: Present letterboxes.
-        if (!displaySettings().windowed && hasDisplay()) SDL_SetWindowFullscreen(sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (!displaySettings().windowed && hasDisplay()) fillDisplay(sdlWindow);
 #ifndef NDEBUG
         glEnable(GL_DEBUG_OUTPUT);
         glDebugMessageCallback(reportGlMessage, nullptr);
