@@ -49,9 +49,12 @@ public:
     void endSubset(const Look& look);
     ObjectSpec build() const;
 
-private:
+    // A vertex with the same texture coordinates in every set; its number.
     uint16_t vertex(Vec3 position, float u, float v);
+    // A triangle of vertices given clockwise as seen from its front.
     void triangle(uint16_t a, uint16_t b, uint16_t c);
+
+private:
     void grid(int rows, int columns, Vec3 (*position)(const void* shape, float a, float b), const void* shape,
               float uRepeat, float vRepeat);
 
