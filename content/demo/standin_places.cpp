@@ -27,8 +27,6 @@ void standIn(DemoBuilder& demo, const char* name, int cameras) {
 }
 }  // namespace
 
-void addHall(DemoBuilder& demo) { standIn(demo, "hall", 3); }
-void addTitle(DemoBuilder& demo) { standIn(demo, "title", 1); }
 void addMachine(DemoBuilder& demo) { standIn(demo, "machine", 4); }
 void addTube(DemoBuilder& demo) { standIn(demo, "tube", 2); }
 void addScreens(DemoBuilder& demo) { standIn(demo, "screens", 4); }
