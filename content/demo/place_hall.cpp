@@ -76,12 +76,15 @@ std::vector<Vec3> lanternPath() {
     return path;
 }
 
-// The sun beyond the door: up from under the horizon, fast at first.
-std::vector<Vec3> sunPath() {
+// The sun beyond the door, rising from one point to another; at dawn it
+// comes up from under the horizon fast at first and slows, in the morning
+// it goes on climbing evenly from where dawn left it.
+constexpr Vec3 kSunrise{1.2f, -1.5f, 22}, kSunUp{0, 4.0f, 22}, kMorning{-0.3f, 4.8f, 22};
+std::vector<Vec3> sunPath(Vec3 from, Vec3 to, bool slowing) {
     std::vector<Vec3> path;
     for (int k = 0; k <= 6; ++k) {
         const float f = k / 6.0f;
-        path.push_back({1.2f - 1.2f * f, -1.5f + 5.5f * (1 - (1 - f) * (1 - f)), 22});
+        path.push_back(from + (slowing ? 1 - (1 - f) * (1 - f) : f) * (to - from));
     }
     return path;
 }
@@ -140,12 +143,16 @@ std::vector<CurveSpec> hallCameras() {
 }
 
 struct HallModels {
-    uint32_t pillar, bayArch, naveArch, lantern, sun;
+    uint32_t pillar, bayArch, naveArch, lantern, rising, risen;
 };
 
-SceneSpec hallScene(const HallLooks& looks, const HallModels& m, bool dawn) {
+// The hall at night (the lantern alone), at dawn (the lantern and the sun
+// rising) and in the morning (the sun alone, higher).
+enum class HallHour { kNight, kDawn, kMorning };
+
+SceneSpec hallScene(const HallLooks& looks, const HallModels& m, HallHour hour) {
     SceneSpec scene;
-    scene.own = ownModel(dawn ? 0xFF241A12u : 0xFF07080Cu, {building(looks)});
+    scene.own = ownModel(hour == HallHour::kNight ? 0xFF07080Cu : 0xFF241A12u, {building(looks)});
     // Pillar first (slot 0), then every other pillar shares it.
     bool first = true;
     for (int i = -kBaysEachSide; i <= kBaysEachSide; ++i)
@@ -166,8 +173,9 @@ SceneSpec hallScene(const HallLooks& looks, const HallModels& m, bool dawn) {
         const Vec3 at{0, kSpring, static_cast<float>(i * kBay)};
         scene.placements.push_back(i == -kBaysEachSide ? copyOf(m.naveArch, at) : sharedOf(naveArchSlot, at));
     }
-    scene.placements.push_back(copyOf(m.lantern, {0, 0, 0}));
-    if (dawn) scene.placements.push_back(copyOf(m.sun, {0, 0, 0}));
+    if (hour != HallHour::kMorning) scene.placements.push_back(copyOf(m.lantern, {0, 0, 0}));
+    if (hour != HallHour::kNight)
+        scene.placements.push_back(copyOf(hour == HallHour::kDawn ? m.rising : m.risen, {0, 0, 0}));
     scene.cameraCurves = hallCameras();
     return scene;
 }
@@ -180,8 +188,10 @@ void addHall(DemoBuilder& demo) {
     m.pillar = demo.model(pillar(looks.stone));
     m.bayArch = demo.model(arch(looks.stone, kBay, 0.36f, 0.46f, {0, 0, 1}, 24));
     m.naveArch = demo.model(arch(looks.stone, 2 * kRowX, 0.4f, 0.52f, {1, 0, 0}, 40));
-    m.lantern = demo.model(travellingLamp(0xA8B8FF, 0x26, 0.12f, lanternPath(), 2500, kHoldMs));
-    m.sun = demo.model(travellingLamp(0xFFA050, 0xFF, 1.1f, sunPath(), 2000, kHoldMs));
-    demo.scene("hall", hallScene(looks, m, false));
-    demo.scene("dawn", hallScene(looks, m, true));
+    m.lantern = demo.model(travellingLamp(0x8898D8, 0x22, 0.12f, lanternPath(), 2500, kHoldMs));
+    m.rising = demo.model(travellingLamp(0xFFA050, 0xFF, 1.1f, sunPath(kSunrise, kSunUp, true), 2000, kHoldMs));
+    m.risen = demo.model(travellingLamp(0xFFA050, 0xFF, 1.1f, sunPath(kSunUp, kMorning, false), 1250, kHoldMs));
+    demo.scene("hall", hallScene(looks, m, HallHour::kNight));
+    demo.scene("dawn", hallScene(looks, m, HallHour::kDawn));
+    demo.scene("morning", hallScene(looks, m, HallHour::kMorning));
 }
