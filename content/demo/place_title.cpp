@@ -20,8 +20,8 @@ constexpr float kHeight = 1.6f, kStroke = 0.3f, kDepth = 0.45f, kBevel = 0.07f, 
 // Cross strokes are a little thinner and shallower than the stroke they
 // start inside, so that no two faces lie in one plane.
 constexpr float kInset = 0.04f, kRecess = 0.08f;
-// Letters stand sunk this far into the floor.
-constexpr float kSink = 0.03f;
+// Letters stand on a plinth of two steps, sunk a little into its top.
+constexpr float kPlinthTop = 0.35f, kSink = 0.03f;
 constexpr uint32_t kHoldMs = 60000;
 
 struct Stroke {
@@ -132,7 +132,7 @@ ModelSpec letters(const TitleTextures& t) {
             for (const Stroke& stroke : letter.strokes) {
                 const Profile profile = chamferedRectangle(kStroke - kInset * stroke.level, kDepth - kRecess * stroke.level,
                                                            kBevel);
-                const auto frames = planarPath(stroke.points, stroke.closed, {x, -kSink, 0}, {1, 0, 0}, {0, 1, 0});
+                const auto frames = planarPath(stroke.points, stroke.closed, {x, kPlinthTop - kSink, 0}, {1, 0, 0}, {0, 1, 0});
                 sweep(mesh, profile, frames, pass == 0 ? SweepEdges::kFlat : SweepEdges::kBevels, !stroke.closed, 0.6f);
             }
             mesh.endSubset(pass == 0 ? face : seam);
@@ -172,7 +172,7 @@ ModelSpec letters(const TitleTextures& t) {
     return model;
 }
 
-// The floor the letters stand on and the wall behind them.
+// The floor, the plinth the letters stand on and the wall behind them.
 ObjectSpec stage(const TitleTextures& t) {
     // The tiles' own dark colour keeps their highlights small.
     const Look tiles{t.tiles, kTexWhite, t.tilesNormal, t.tiles, kTexNoGlow, 4};
@@ -181,6 +181,8 @@ ObjectSpec stage(const TitleTextures& t) {
     const float per = 0.25f;  // a repeat of the tiles is four units
     mesh.quad({-w, 0, back}, {w, 0, back}, {w, 0, front}, {-w, 0, front}, 2 * w * per, (back - front) * per);
     mesh.quad({-w, top, back}, {w, top, back}, {w, 0, back}, {-w, 0, back}, 2 * w * per, top * per);
+    bevelBox(mesh, {-4.7f, 0, -0.95f}, {4.7f, 0.18f, 0.95f}, 0.05f, per);
+    bevelBox(mesh, {-4.4f, 0.18f, -0.6f}, {4.4f, kPlinthTop, 0.6f}, 0.05f, per);
     mesh.endSubset(tiles);
     return mesh.build();
 }
@@ -206,8 +208,8 @@ void addTitle(DemoBuilder& demo) {
     scene.own = ownModel(0xFF0C0C10u, {stage(t)});
     scene.placements = {copyOf(word, {0, 0, 0}), copyOf(magenta, {0, 0, 0}), copyOf(cyan, {0, 0, 0})};
     // Camera 0: a slow push in on the word (15 s), looking at the origin.
-    scene.cameraCurves = {cameraPath({{0, {-1.4f, 2.6f, -11.5f}, {0, 0.8f, 0}},
-                                      {7500, {-0.6f, 1.9f, -9.6f}, {0, 0.8f, 0}},
-                                      {15000, {0, 1.4f, -8.0f}, {0, 0.8f, 0}}})};
+    scene.cameraCurves = {cameraPath({{0, {-1.4f, 2.6f, -11.5f}, {0, 1.0f, 0}},
+                                      {7500, {-0.6f, 1.9f, -9.6f}, {0, 1.0f, 0}},
+                                      {15000, {0, 1.4f, -8.0f}, {0, 1.0f, 0}}})};
     demo.scene("title", std::move(scene));
 }
