@@ -8,8 +8,11 @@
 // camera can serve another place.
 
 // "hall": a dark hall of arches and pillars, found by one moving light with
-// hard shadows. Cameras: 0 creeps in (15 s), 1 and 2 the outro at dawn
-// (15 s each).
+// hard shadows; "dawn": the same hall with the sun rising beyond its door;
+// "morning": the sun higher, the lantern gone (each scene's time starts at
+// 0 when it comes on, so the sun goes on from where dawn left it only in a
+// scene of its own). All three have the same cameras: 0 creeps in (15 s), 1 along the aisle (15 s),
+// 2 still, down the nave to the door (7.5 s).
 void addHall(DemoBuilder& demo);
 // "title": the name built from bevelled letters. Camera 0 (15 s).
 void addTitle(DemoBuilder& demo);
