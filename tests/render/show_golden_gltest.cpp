@@ -194,7 +194,10 @@ INSTANTIATE_TEST_SUITE_P(Show, ShowGolden, testing::ValuesIn(kMoments), momentNa
 // A few moments of our demo, so that a change of the renderer that alters
 // it is seen. Fixed by its script (content/demo/demo.script).
 const Moment kDemoMoments[] = {
-    {"HallIntro", 96, 0},           // the hall found by its one moving light, shadows
+    {"HallIntro", 64, 0},        // the nave at night, found by its lantern, with shadows
+    {"MachineSplit", 416, 0},    // the machine room and its gears side by side, glow
+    {"TubeFlight", 560, 0},      // inside the writhing tube, glow and streak
+    {"FinaleWindow", 1380, 0},   // the machine room with the tube in a window of its own
 };
 
 class DemoGolden : public ShowGolden {
