@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 // Everything in the garden loops over two patterns, the length of a shot,
 // so that a new shot (which starts the scene's time again) does not jump.
 constexpr uint32_t kLoopMs = 14992;

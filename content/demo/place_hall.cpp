@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 // The nave: pillar rows at x = +-kRowX, a pillar every kBay along z.
 constexpr float kRowX = 3, kBay = 3;
 constexpr int kBaysEachSide = 3;  // pillars at z = -9 ... 9

@@ -30,8 +30,6 @@ constexpr float kBankSize = 1.5f, kBankRadius = 9, kBankRowPitch = 1.8f, kBankFi
 constexpr float kBankColumnTurn = 0.3f;  // radians between columns
 constexpr float kShotMs = 7497;          // a pattern
 
-constexpr float kPi = 3.14159265f;
-
 Look casingLook(const ScreensTextures& t) {
     return {t.casing, kTexWhite, t.casingNormal, t.casing, kTexNoGlow, platform::D3DTOP_MODULATE};
 }

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 // Letter proportions: cap height, stroke width and depth, bevel.
 constexpr float kHeight = 1.6f, kStroke = 0.3f, kDepth = 0.45f, kBevel = 0.07f, kGap = 0.22f;
 // Cross strokes are a little thinner and shallower than the stroke they
@@ -130,7 +129,7 @@ ModelSpec letters(const TitleTextures& t) {
         MeshBuilder mesh;
         for (int pass = 0; pass < 2; ++pass) {
             for (const Stroke& stroke : letter.strokes) {
-                const Profile profile = chamferedRectangle(kStroke - kInset * stroke.level, kDepth - kRecess * stroke.level,
+                const CrossSection profile = chamferedRectangle(kStroke - kInset * stroke.level, kDepth - kRecess * stroke.level,
                                                            kBevel);
                 const auto frames = planarPath(stroke.points, stroke.closed, {x, kPlinthTop - kSink, 0}, {1, 0, 0}, {0, 1, 0});
                 sweep(mesh, profile, frames, pass == 0 ? SweepEdges::kFlat : SweepEdges::kBevels, !stroke.closed, 0.6f);

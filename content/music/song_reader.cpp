@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "cell_reader.h"
+#include "text_number.h"
 
 namespace {
 
@@ -17,16 +18,8 @@ std::vector<std::string> words(const std::string& line) {
     return out;
 }
 
-std::optional<double> number(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (*end != '\0') return std::nullopt;
-    return value;
-}
-
 std::optional<int> integer(const std::string& text, int low, int high) {
-    const auto value = number(text);
+    const auto value = parseNumber(text);
     if (!value || *value != static_cast<int>(*value) || *value < low || *value > high) return std::nullopt;
     return static_cast<int>(*value);
 }
@@ -250,7 +243,7 @@ private:
                 error("unknown " + std::string(what) + " setting '" + key + "'");
                 continue;
             }
-            const auto value = number(text);
+            const auto value = parseNumber(text);
             if (!value || *value < setting->low || *value > setting->high) {
                 std::ostringstream range;
                 range << setting->low << "-" << setting->high;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kRate = kSynthRate;
 
 // A fixed-seed noise source: the same sounds on every build.
@@ -29,9 +29,9 @@ std::vector<double> partials(SynthSource source, double highestHz, double top) {
     for (int h = 1; h <= count; ++h) {
         double& v = a[static_cast<size_t>(h - 1)];
         switch (source) {
-            case SynthSource::saw: v = 2 / kPi / h; break;
-            case SynthSource::square: v = h % 2 ? 4 / kPi / h : 0; break;
-            case SynthSource::triangle: v = h % 2 ? (h % 4 == 1 ? 1 : -1) * 8 / (kPi * kPi * h * h) : 0; break;
+            case SynthSource::saw: v = 2 / std::numbers::pi / h; break;
+            case SynthSource::square: v = h % 2 ? 4 / std::numbers::pi / h : 0; break;
+            case SynthSource::triangle: v = h % 2 ? (h % 4 == 1 ? 1 : -1) * 8 / (std::numbers::pi * std::numbers::pi * h * h) : 0; break;
             default: v = h == 1 ? 1 : 0; break;
         }
     }
@@ -56,7 +56,7 @@ class StateVariableFilter {
 public:
     StateVariableFilter(SynthFilter kind, double q) : kind_(kind), k_(1 / std::max(q, 0.05)) {}
     double process(double in, double cutoffHz) {
-        const double g = std::tan(kPi * std::clamp(cutoffHz, 10.0, 0.45 * kRate) / kRate);
+        const double g = std::tan(std::numbers::pi * std::clamp(cutoffHz, 10.0, 0.45 * kRate) / kRate);
         const double a1 = 1 / (1 + g * (g + k_)), a2 = g * a1, a3 = g * a2;
         const double v3 = in - ic2_;
         const double v1 = a1 * ic1_ + a2 * v3;
@@ -92,7 +92,7 @@ void addLayer(const SynthLayer& layer, uint32_t seed, std::vector<double>& out) 
         const double cents = voices == 1 ? 0 : layer.detune * (static_cast<double>(v) / (voices - 1) - 0.5);
         ratio[static_cast<size_t>(v)] = std::pow(2.0, cents / 1200);
         // Unison voices start at scattered phases, so they never add up in one spike.
-        phase[static_cast<size_t>(v)] = voices == 1 ? 0 : (noise.next() + 1) * kPi;
+        phase[static_cast<size_t>(v)] = voices == 1 ? 0 : (noise.next() + 1) * std::numbers::pi;
     }
     const double sweepTop = layer.sweep > 0 ? layer.sweep : 0;
     const double highest = layer.hz * std::pow(2.0, (layer.pitch + sweepTop) / 12) * ratio.back();
@@ -107,16 +107,16 @@ void addLayer(const SynthLayer& layer, uint32_t seed, std::vector<double>& out) 
         const double index = layer.indexDecay > 0 ? layer.index * std::exp(-t / layer.indexDecay) : layer.index;
         double value = 0;
         for (size_t v = 0; v < phase.size(); ++v) {
-            const double step = 2 * kPi * hz * ratio[v] / kRate;
+            const double step = 2 * std::numbers::pi * hz * ratio[v] / kRate;
             switch (layer.source) {
                 case SynthSource::noise: value += noise.next(); break;
                 case SynthSource::fm:
                     value += std::sin(phase[v] + index * std::sin(modulatorPhase[v]));
-                    modulatorPhase[v] = std::fmod(modulatorPhase[v] + step * layer.ratio, 2 * kPi);
+                    modulatorPhase[v] = std::fmod(modulatorPhase[v] + step * layer.ratio, 2 * std::numbers::pi);
                     break;
                 default: value += additive(phase[v], amplitudes); break;
             }
-            phase[v] = std::fmod(phase[v] + step, 2 * kPi);
+            phase[v] = std::fmod(phase[v] + step, 2 * std::numbers::pi);
         }
         const double cutoff = layer.cutoff + (from - layer.cutoff) * std::exp(-t / layer.filterTime);
         double shaped = filter.process(value * voiceLevel, cutoff);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "scene/track.h"
+#include "text_number.h"
 
 namespace {
 
@@ -36,17 +37,6 @@ const TrackKind* kindNamed(const std::string& name) {
 }
 
 uint32_t word(float value) { return std::bit_cast<uint32_t>(value); }
-
-std::optional<double> number(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    size_t used = 0;
-    try {
-        const double value = std::stod(text, &used);
-        if (used == text.size() && std::isfinite(value)) return value;
-    } catch (const std::exception&) {
-    }
-    return std::nullopt;
-}
 
 std::optional<uint32_t> whole(const std::string& text) {
     if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
@@ -164,7 +154,7 @@ private:
             const std::string suffix = unit;
             if (text.size() <= suffix.size() || text.compare(text.size() - suffix.size(), suffix.size(), suffix) != 0)
                 continue;
-            const std::optional<double> n = number(text.substr(0, text.size() - suffix.size()));
+            const std::optional<double> n = parseNumber(text.substr(0, text.size() - suffix.size()));
             if (!n || *n < 0) break;
             if (kind == 3) return *n;
             const double rows = *n * (kind == 0 ? 1 : kind == 1 ? rowsPerBeat_ : rowsPerBeat_ * beatsPerBar_);
@@ -308,7 +298,7 @@ private:
             valueAt = 3;
         }
         for (size_t i = valueAt; i < w.size(); ++i) {
-            const std::optional<double> value = number(w[i]);
+            const std::optional<double> value = parseNumber(w[i]);
             if (!value) return fail("'" + w[i] + "' is no number");
             k.values[kind.type == kFadeTrack ? 1 : i - valueAt] = word(static_cast<float>(*value));
         }

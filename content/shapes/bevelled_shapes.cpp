@@ -92,9 +92,9 @@ void bevelBox(MeshBuilder& mesh, Vec3 low, Vec3 high, float bevel, float repeatP
             }
 }
 
-Profile chamferedRectangle(float width, float depth, float bevel) {
+CrossSection chamferedRectangle(float width, float depth, float bevel) {
     const float w = width / 2, d = depth / 2, b = bevel;
-    Profile p;
+    CrossSection p;
     p.points = {{-w + b, -d}, {w - b, -d}, {w, -d + b}, {w, d - b}, {w - b, d}, {-w + b, d}, {-w, d - b}, {-w, -d + b}};
     p.bevel = {false, true, false, true, false, true, false, true};
     return p;
@@ -131,13 +131,13 @@ std::vector<SweepFrame> planarPath(const std::vector<PathPoint>& points, bool cl
     return frames;
 }
 
-void sweep(MeshBuilder& mesh, const Profile& profile, const std::vector<SweepFrame>& frames, SweepEdges edges,
+void sweep(MeshBuilder& mesh, const CrossSection& profile, const std::vector<SweepFrame>& frames, SweepEdges edges,
            bool capped, float repeatPerUnit) {
     const size_t count = profile.points.size();
-    const auto place = [](const SweepFrame& f, ProfilePoint p) { return f.origin + p.a * f.across + p.b * f.up; };
+    const auto place = [](const SweepFrame& f, SectionPoint p) { return f.origin + p.a * f.across + p.b * f.up; };
     float around = 0;
     for (size_t e = 0; e < count; ++e) {
-        const ProfilePoint p0 = profile.points[e], p1 = profile.points[(e + 1) % count];
+        const SectionPoint p0 = profile.points[e], p1 = profile.points[(e + 1) % count];
         const float length = std::hypot(p1.a - p0.a, p1.b - p0.b);
         const bool wanted = edges == SweepEdges::kAll || (edges == SweepEdges::kBevels) == profile.bevel[e];
         if (wanted) {
@@ -172,7 +172,7 @@ void sweep(MeshBuilder& mesh, const Profile& profile, const std::vector<SweepFra
         const SweepFrame& inner = end == 0 ? frames[1] : frames[frames.size() - 2];
         std::vector<Vec3> corners;
         std::vector<uint16_t> ring;
-        for (const ProfilePoint& p : profile.points) {
+        for (const SectionPoint& p : profile.points) {
             corners.push_back(place(f, p));
             ring.push_back(mesh.vertex(corners.back(), p.a * repeatPerUnit, p.b * repeatPerUnit));
         }

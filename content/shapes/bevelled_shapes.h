@@ -16,16 +16,16 @@ void bevelBox(MeshBuilder& mesh, Vec3 low, Vec3 high, float bevel, float repeatP
 
 // A convex closed outline in a plane, anticlockwise or clockwise, around
 // (0, 0); a runs along a frame's `across` direction, b along its `up`.
-struct ProfilePoint {
+struct SectionPoint {
     float a, b;
 };
-struct Profile {
-    std::vector<ProfilePoint> points;
+struct CrossSection {
+    std::vector<SectionPoint> points;
     // Per edge (point i to i + 1): true for a bevel, false for a flat side.
     std::vector<bool> bevel;
 };
 // A width x depth rectangle with its corners cut bevel deep.
-Profile chamferedRectangle(float width, float depth, float bevel);
+CrossSection chamferedRectangle(float width, float depth, float bevel);
 
 // Where the profile stands at one point of a path: its centre, the
 // directions its a and b axes run, and the distance along the path.
@@ -53,5 +53,5 @@ enum class SweepEdges { kAll, kFlat, kBevels };
 // selects. Texture u runs around the profile and v along the path,
 // repeatPerUnit times per unit. capped closes both ends with flat caps
 // (part of the flat edges' subset).
-void sweep(MeshBuilder& mesh, const Profile& profile, const std::vector<SweepFrame>& frames, SweepEdges edges,
+void sweep(MeshBuilder& mesh, const CrossSection& profile, const std::vector<SweepFrame>& frames, SweepEdges edges,
            bool capped, float repeatPerUnit);

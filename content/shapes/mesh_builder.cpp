@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
 TextureLayer layerOf(uint32_t texture, uint32_t colourOp) {
     TextureLayer layer{};
     layer.uScale = 1;

@@ -1,11 +1,14 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <numbers>
 #include <vector>
 
 #include "model_writer.h"
 #include "scene/math3d.h"
 #include "scene/mesh_records.h"
+
+inline constexpr float kPi = std::numbers::pi_v<float>;
 
 // Meshes built in code. Surfaces face the viewer when
 // their triangles run clockwise as the viewer sees them, so the face

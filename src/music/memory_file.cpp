@@ -6,8 +6,6 @@
 namespace {
 const uint8_t* moduleData = nullptr;
 uint32_t moduleLength = 0;
-
-int32_t positionOf(const MemoryFile& file) { return static_cast<int32_t>(file.position); }
 }  // namespace
 
 void SetModuleBlock(const uint8_t* data, uint32_t length) {
@@ -23,7 +21,7 @@ void ModuleClose(void* file) { delete static_cast<MemoryFile*>(file); }
 
 int32_t ModuleRead(void* buffer, int32_t count, void* handle) {
     MemoryFile& file = *static_cast<MemoryFile*>(handle);
-    const int32_t position = positionOf(file);
+    const int32_t position = PositionOf(file);
     const int32_t length = static_cast<int32_t>(file.length);
     // Before the start there is nothing to copy.
     if (position < 0 || count <= 0) return 0;
@@ -35,7 +33,7 @@ int32_t ModuleRead(void* buffer, int32_t count, void* handle) {
 
 void ModuleSeek(void* handle, int32_t offset, int mode) {
     MemoryFile& file = *static_cast<MemoryFile*>(handle);
-    int64_t position = positionOf(file);
+    int64_t position = PositionOf(file);
     switch (static_cast<uint8_t>(mode)) {
         case 0: position = offset; break;
         case 1: position += offset; break;
@@ -47,4 +45,4 @@ void ModuleSeek(void* handle, int32_t offset, int mode) {
     file.position = static_cast<uint32_t>(static_cast<int32_t>(position));
 }
 
-int32_t ModuleTell(void* file) { return positionOf(*static_cast<MemoryFile*>(file)); }
+int32_t ModuleTell(void* file) { return PositionOf(*static_cast<MemoryFile*>(file)); }

@@ -9,6 +9,9 @@
 // (and reads nothing).
 using MemoryFile = DataCursor;
 
+// The file's position as the signed value the readers compare with 0.
+inline int32_t PositionOf(const MemoryFile& file) { return static_cast<int32_t>(file.position); }
+
 // The module block the module callbacks open.
 void SetModuleBlock(const uint8_t* data, uint32_t length);
 

@@ -11,11 +11,9 @@ namespace {
 OggStream oggStreamTable[kOggStreamCount] = {};
 int readPiece = 2;
 
-int32_t positionOf(const MemoryFile& file) { return static_cast<int32_t>(file.position); }
-
 size_t oggRead(void* destination, size_t size, size_t count, void* handle) {
     MemoryFile& file = *static_cast<MemoryFile*>(handle);
-    if (positionOf(file) < 0) return 0;  // before the start: nothing to copy
+    if (PositionOf(file) < 0) return 0;  // before the start: nothing to copy
     uint32_t bytes = static_cast<uint32_t>(size * count);
     if (file.position + bytes >= file.length) bytes = file.length - file.position;
     if (bytes != 0) std::memcpy(destination, file.data + file.position, bytes);

@@ -15,22 +15,22 @@ constexpr float kMillisecondsPerSample = 0.0226757377f;
 Song* currentSong = nullptr;
 uint32_t samplesMixed = 0;
 // Samples at the start of the next block filled that lie before the start
-// time of the song and are not handed to the device.
+// time of the song and are not handed to the waveOutDevice.
 uint32_t samplesToDrop = 0;
 uint32_t audioDeviceId = platform::WAVE_MAPPER;
-platform::WaveOutHandle device = nullptr;
+platform::WaveOutHandle waveOutDevice = nullptr;
 int16_t outputBuffers[kBufferCount][kBlockSamples];
 platform::WaveHeader headers[kBufferCount];
 
 void openDevice() {
-    if (device != nullptr) platform::waveOutClose(device);  // a second start replaces the first
+    if (waveOutDevice != nullptr) platform::waveOutClose(waveOutDevice);  // a second start replaces the first
     const platform::WaveFormat format{platform::WAVE_FORMAT_PCM, 1, kMixRate, kMixRate * 2, 2, 16};
-    platform::waveOutOpen(&device, audioDeviceId, format, platform::WAVE_FORMAT_DIRECT);
+    platform::waveOutOpen(&waveOutDevice, audioDeviceId, format, platform::WAVE_FORMAT_DIRECT);
     for (int k = 0; k < kBufferCount; ++k) {
         headers[k].data = reinterpret_cast<char*>(outputBuffers[k]);
         headers[k].bufferLength = sizeof outputBuffers[k];
         headers[k].flags.store(platform::WHDR_DONE);
-        platform::waveOutPrepareHeader(device, &headers[k]);
+        platform::waveOutPrepareHeader(waveOutDevice, &headers[k]);
     }
 }
 }  // namespace
@@ -78,7 +78,7 @@ void PumpAudio() {
         headers[k].bufferLength = (kBlockSamples - samplesToDrop) * sizeof(int16_t);
         samplesMixed += kBlockSamples - samplesToDrop;
         samplesToDrop = 0;
-        platform::waveOutWrite(device, &headers[k]);
+        platform::waveOutWrite(waveOutDevice, &headers[k]);
     }
 }
 
@@ -94,7 +94,7 @@ bool StopSong(Song*) { return false; }
 void SetAudioDevice(uint32_t deviceId) { audioDeviceId = deviceId; }
 
 void ConsumeAudio(uint32_t sampleCount, int16_t* destination) {
-    platform::waveOutConsume(device, sampleCount, destination);
+    platform::waveOutConsume(waveOutDevice, sampleCount, destination);
 }
 
 uint32_t SamplesMixed() { return samplesMixed; }

@@ -1,6 +1,6 @@
 #include "render/frame_stages.h"
 
-#include <chrono>
+#include "platform/monotonic_clock.h"
 
 FrameStageTotals* frameStageTotals = nullptr;
 thread_local uint64_t heapAllocationCount = 0;
@@ -9,25 +9,19 @@ namespace {
 
 // The stage running now (-1: none) and where its current stretch began.
 int runningStage = -1;
-uint64_t stretchStartNs = 0;
+uint64_t stageStartNs = 0;
 uint64_t stretchStartAllocations = 0;
-
-uint64_t nowNs() {
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
-}
 
 // Ends the running stage's stretch and starts the next one now.
 void switchStage(int next) {
-    const uint64_t now = nowNs();
+    const uint64_t now = monotonicNs();
     const uint64_t allocations = heapAllocationCount;
     if (runningStage >= 0) {
-        frameStageTotals->nanoseconds[runningStage] += now - stretchStartNs;
+        frameStageTotals->nanoseconds[runningStage] += now - stageStartNs;
         frameStageTotals->allocations[runningStage] += allocations - stretchStartAllocations;
     }
     runningStage = next;
-    stretchStartNs = now;
+    stageStartNs = now;
     stretchStartAllocations = allocations;
 }
 

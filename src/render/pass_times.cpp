@@ -1,9 +1,9 @@
 #include "render/pass_times.h"
 
-#include <chrono>
 #include <cstring>
 
 #include "platform/gpu_wait.h"
+#include "platform/monotonic_clock.h"
 
 PassTimes* passTimes = nullptr;
 const char* const kOutsidePasses = "outside passes";
@@ -26,23 +26,17 @@ constexpr int kMaxDepth = 8;
 
 int openPasses[kMaxDepth];  // rows of passTimes, outermost first
 int depth = 0;              // of the open groups, also those past kMaxDepth
-uint64_t stretchStartNs = 0;
-
-uint64_t nowNs() {
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
-}
+uint64_t passStartNs = 0;
 
 // Waits for GL and charges the time since the last switch to the innermost
 // open pass, or to the time outside passes.
 void chargeStretch() {
     platform::waitForGpu();
-    const uint64_t now = nowNs();
+    const uint64_t now = monotonicNs();
     const int row = depth > 0 ? openPasses[(depth < kMaxDepth ? depth : kMaxDepth) - 1]
                               : passRow(*passTimes, kOutsidePasses);
-    passTimes->nanoseconds[row] += now - stretchStartNs;
-    stretchStartNs = now;
+    passTimes->nanoseconds[row] += now - passStartNs;
+    passStartNs = now;
 }
 
 }  // namespace
@@ -51,7 +45,7 @@ void startPassTiming(PassTimes& times) {
     platform::waitForGpu();
     passTimes = &times;
     depth = 0;
-    stretchStartNs = nowNs();
+    passStartNs = monotonicNs();
 }
 
 void stopPassTiming() {

@@ -9,6 +9,7 @@
 #include "render/screen_vertex.h"
 #include "render/shader_registers.h"
 #include "render/shader_set.h"
+#include "render/single_trig.h"
 #include "render/warp_grid.h"
 
 using namespace platform;
@@ -24,7 +25,6 @@ namespace {
 constexpr UINT kClipQuadStride = 24;
 constexpr UINT kSmallTargetSize = 256;
 constexpr float kSceneTargetSize = 1024.0f;
-constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 constexpr uint32_t kStreakColour = 0x33FFFFFFu;        // white at 20 %
 constexpr uint32_t kAccumulationColour = 0x19FFFFFFu;  // white at 25/255: the new picture's share
 constexpr int kStreakEchoes = 5;
@@ -36,9 +36,6 @@ constexpr float kTapOffsets[kBlurTaps] = {-3.8f, -2.3f, -0.8f, 0.7f, 2.2f, 3.7f,
 constexpr float kCrossOffset = 0.7f;
 constexpr float kTapWeights[kBlurTaps] = {0.07f, 0.11f, 0.14f, 0.36f, 0.14f, 0.11f, 0.07f};
 constexpr int kCentreTap = 3;
-
-float fsin(double x) { return static_cast<float>(std::sin(x)); }
-float fcos(double x) { return static_cast<float>(std::cos(x)); }
 
 RECT toRect(const EffectRect& r) { return RECT{r.x, r.y, r.x + r.width, r.y + r.height}; }
 

@@ -4,6 +4,9 @@
 // The vertices of the quads and the warp grid that lay pictures onto a
 // target.
 
+// The colour of a vertex that leaves its texture as it is.
+inline constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+
 // The clip-space quad of the post effects (screenVertexBuffer): position in
 // clip space, colour, one coordinate pair; read through a declaration.
 struct ClipSpaceVertex {

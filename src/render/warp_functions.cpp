@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "platform/runtime_rand.h"
+#include "render/single_trig.h"
 #include "render/warp_grid.h"
 
 float smearPreviousU = 0.0f;
@@ -25,8 +26,6 @@ constexpr float kFirstRowEnd = 0.00625f;
 constexpr double kTunnelRing = 0.375;
 
 float single(double x) { return static_cast<float>(x); }
-float fsin(double x) { return single(std::sin(x)); }
-float fcos(double x) { return single(std::cos(x)); }
 
 WarpSlot& slot() { return warpSlots[currentWarpSlot]; }
 float phase() { return slot().warpPhase; }

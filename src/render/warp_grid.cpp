@@ -1,6 +1,7 @@
 #include "render/warp_grid.h"
 
 #include "render/device.h"
+#include "render/screen_vertex.h"
 
 using namespace platform;
 
@@ -17,7 +18,6 @@ constexpr float kGridStep = 1.0f / 120.0f;
 constexpr float kPictureRowStep = 0.00625f;
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kWarpSpeedScale = 80.0f;
-constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 
 }  // namespace
 

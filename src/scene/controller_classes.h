@@ -8,6 +8,16 @@
 
 // The nine controller classes behind the factory.
 
+// A new controller of the source's class with its targets and key records:
+// the clone builds its own curves when its model is built.
+template <typename Class>
+Controller* CloneWithRecords(const Class& source) {
+    auto* clone = new Class;
+    clone->targets = source.targets;
+    clone->records = source.records;
+    return clone;
+}
+
 // Controllers whose one curve is built from values[0..2] of the records
 // (types 2 to 5) or from a colour (type 7).
 class CurveController : public Controller {

@@ -14,20 +14,8 @@ Vec3 CurveController::valueAt(uint32_t time) const {
             curve->EvaluateChannel(t, curve->keysZ)};
 }
 
-namespace {
-
-template <typename Class>
-Controller* cloneOf(const Class& source) {
-    auto* clone = new Class;
-    clone->targets = source.targets;
-    clone->records = source.records;
-    return clone;
-}
-
-}  // namespace
-
 void ScaleController::Build(Model&) { BuildKeyCurve(*curve, *this, 1, 1, 1); }
-Controller* ScaleController::Clone() const { return cloneOf(*this); }
+Controller* ScaleController::Clone() const { return CloneWithRecords(*this); }
 void ScaleController::Apply(uint32_t time, Model& model) {
     const Vec3 v = valueAt(time);
     for (uint32_t target : targets) {
@@ -37,7 +25,7 @@ void ScaleController::Apply(uint32_t time, Model& model) {
 }
 
 void RotateController::Build(Model&) { BuildKeyCurve(*curve, *this, 0, 0, 0); }
-Controller* RotateController::Clone() const { return cloneOf(*this); }
+Controller* RotateController::Clone() const { return CloneWithRecords(*this); }
 void RotateController::Apply(uint32_t time, Model& model) {
     const Vec3 v = valueAt(time);
     for (uint32_t target : targets) {
@@ -54,14 +42,14 @@ void MoveController::Build(Model& model) {
     BuildKeyCurve(*curve, *this, start.x, start.y, start.z);
     origin = valueAt(0);
 }
-Controller* MoveController::Clone() const { return cloneOf(*this); }
+Controller* MoveController::Clone() const { return CloneWithRecords(*this); }
 void MoveController::Apply(uint32_t time, Model& model) {
     const Vec3 d = valueAt(time) - origin;
     for (uint32_t target : targets) Translate(model.objects[target], d);
 }
 
 void TwistController::Build(Model&) { BuildKeyCurve(*curve, *this, 0, 0, 0); }
-Controller* TwistController::Clone() const { return cloneOf(*this); }
+Controller* TwistController::Clone() const { return CloneWithRecords(*this); }
 void TwistController::Apply(uint32_t time, Model& model) {
     const Vec3 v = valueAt(time);
     for (uint32_t target : targets) {

@@ -11,14 +11,6 @@ namespace {
 // A colour channel of the curve: held within 0..255, truncated.
 uint32_t colourByte(float value) { return static_cast<uint32_t>(std::clamp(value, 0.0f, 255.0f)); }
 
-template <typename Class>
-Controller* cloneOf(const Class& source) {
-    auto* clone = new Class;
-    clone->targets = source.targets;
-    clone->records = source.records;
-    return clone;
-}
-
 bool isMeshWithVertices(const Model& model, uint32_t slot) {
     return slot < model.objectCount && !model.objects[slot].isGroup && !model.objects[slot].workingVertices.empty();
 }
@@ -45,7 +37,7 @@ void ColourController::Build(Model& model) {
     }
 }
 
-Controller* ColourController::Clone() const { return cloneOf(*this); }
+Controller* ColourController::Clone() const { return CloneWithRecords(*this); }
 
 void ColourController::Apply(uint32_t time, Model& model) {
     const Vec3 v = valueAt(time);
@@ -97,8 +89,8 @@ void UvController::Build(Model& model) {
     }
 }
 
-Controller* UvScaleController::Clone() const { return cloneOf(*this); }
-Controller* UvOffsetController::Clone() const { return cloneOf(*this); }
+Controller* UvScaleController::Clone() const { return CloneWithRecords(*this); }
+Controller* UvOffsetController::Clone() const { return CloneWithRecords(*this); }
 
 void UvScaleController::Apply(uint32_t time, Model& model) {
     for (uint32_t i = 0; i < kTextureLayerCount; ++i) {

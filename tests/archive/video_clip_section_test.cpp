@@ -16,17 +16,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct PathCase {
+struct ClipPathCase {
     const char* temp;
     const char* tmp;
     uint32_t index;
     const char* expected;
 };
 
-class TemporaryClipPathTest : public testing::TestWithParam<PathCase> {};
+class TemporaryClipPathTest : public testing::TestWithParam<ClipPathCase> {};
 
 TEST_P(TemporaryClipPathTest, DirectoryFromTempThenTmpThenFallback) {
-    const PathCase& c = GetParam();
+    const ClipPathCase& c = GetParam();
     ScopedEnvironment temp("TEMP", c.temp);
     ScopedEnvironment tmp("TMP", c.tmp);
     EXPECT_EQ(TemporaryClipPath(c.index), c.expected);
@@ -34,12 +34,12 @@ TEST_P(TemporaryClipPathTest, DirectoryFromTempThenTmpThenFallback) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, TemporaryClipPathTest,
-    testing::Values(PathCase{"/d/tmp/", "/other", 3, "/d/tmp/QUORBEL3.m1v"},  // one separator before the name
-                    PathCase{"/d/tmp", nullptr, 0, "/d/tmp/QUORBEL0.m1v"},
-                    PathCase{nullptr, "/t", 20, "/t/QUORBEL20.m1v"},       // TMP when TEMP is not set
-                    PathCase{"", "/t/", 7, "/t/QUORBEL7.m1v"},             // an empty TEMP counts as unset
-                    PathCase{nullptr, nullptr, 12, "/tmp/QUORBEL12.m1v"},  // neither: the fallback
-                    PathCase{"/", nullptr, 1, "/QUORBEL1.m1v"}));          // the root keeps its separator
+    testing::Values(ClipPathCase{"/d/tmp/", "/other", 3, "/d/tmp/QUORBEL3.m1v"},  // one separator before the name
+                    ClipPathCase{"/d/tmp", nullptr, 0, "/d/tmp/QUORBEL0.m1v"},
+                    ClipPathCase{nullptr, "/t", 20, "/t/QUORBEL20.m1v"},       // TMP when TEMP is not set
+                    ClipPathCase{"", "/t/", 7, "/t/QUORBEL7.m1v"},             // an empty TEMP counts as unset
+                    ClipPathCase{nullptr, nullptr, 12, "/tmp/QUORBEL12.m1v"},  // neither: the fallback
+                    ClipPathCase{"/", nullptr, 1, "/QUORBEL1.m1v"}));          // the root keeps its separator
 
 TEST_F(ClipFileTest, ClipsOfEveryPieceCountAreWrittenWhole) {
     // 8,192 bytes are two full pieces; 4,097 a full piece and one byte.

@@ -58,7 +58,7 @@ TEST(BevelBox, IsClosedFacesOutwardsAndLosesTheCutEdgesAndCorners) {
 }
 
 TEST(Sweep, StraightCappedBarEnclosesProfileAreaTimesLength) {
-    const Profile profile = chamferedRectangle(0.4f, 0.3f, 0.05f);
+    const CrossSection profile = chamferedRectangle(0.4f, 0.3f, 0.05f);
     const double area = 0.4 * 0.3 - 4 * 0.05 * 0.05 / 2;
     const auto frames = planarPath({{0, 0}, {0, 1}, {0, 2.5f}}, false, {1, 2, 3}, {1, 0, 0}, {0, 1, 0});
     const Solid bar = built([&](MeshBuilder& m) { sweep(m, profile, frames, SweepEdges::kAll, true, 1); });
@@ -69,7 +69,7 @@ TEST(Sweep, StraightCappedBarEnclosesProfileAreaTimesLength) {
 }
 
 TEST(Sweep, ClosedRingFacesAwayFromItsPathAndSplitsIntoFlatSidesAndBevels) {
-    const Profile profile = chamferedRectangle(0.3f, 0.5f, 0.08f);
+    const CrossSection profile = chamferedRectangle(0.3f, 0.5f, 0.08f);
     // 48 points round the circle, the first not repeated.
     const auto frames = planarPath(arcPoints({0, 0}, 2, 2, 0, 6.2831853f * 47 / 48, 47), true, {0, 0, 0},
                                    {1, 0, 0}, {0, 0, 1});

@@ -184,7 +184,7 @@ TEST(ModuleLoader, PingPongGuardRepeatsTheLastLoopValue) {
     EXPECT_EQ(s.data[60], s.data[59]);
 }
 
-struct LoopCase {
+struct SampleLoopCase {
     const char* name;
     XmLoop loop;
     uint32_t loopStart, loopLength;  // samples, as written
@@ -192,10 +192,10 @@ struct LoopCase {
     uint32_t expectedStart, expectedLength;
 };
 
-class SampleLoop : public testing::TestWithParam<LoopCase> {};
+class SampleLoop : public testing::TestWithParam<SampleLoopCase> {};
 
 TEST_P(SampleLoop, IsNormalised) {
-    const LoopCase& c = GetParam();
+    const SampleLoopCase& c = GetParam();
     XmModule module = smallModule();
     module.instruments = {instrumentWith(rampSample(300, c.loop, c.loopStart, c.loopLength))};
     SongPtr song = loadSong(module);
@@ -208,12 +208,12 @@ TEST_P(SampleLoop, IsNormalised) {
 
 INSTANTIATE_TEST_SUITE_P(
     ModuleLoader, SampleLoop,
-    testing::Values(LoopCase{"NoLoopCoversTheSample", XmLoop::none, 50, 20, kNoLoop, 0, 300},
-                    LoopCase{"LoopLengthZeroPlaysWithoutLoop", XmLoop::forward, 50, 0, kNoLoop, 0, 300},
-                    LoopCase{"ForwardLoop", XmLoop::forward, 50, 20, kForwardLoop, 50, 20},
-                    LoopCase{"LoopEndPastTheSampleIsCut", XmLoop::forward, 100, 5000, kForwardLoop, 100, 200},
-                    LoopCase{"LoopStartPastTheSampleDropsTheLoop", XmLoop::pingPong, 400, 10, kNoLoop, 0, 300}),
-    [](const testing::TestParamInfo<LoopCase>& info) { return info.param.name; });
+    testing::Values(SampleLoopCase{"NoLoopCoversTheSample", XmLoop::none, 50, 20, kNoLoop, 0, 300},
+                    SampleLoopCase{"LoopLengthZeroPlaysWithoutLoop", XmLoop::forward, 50, 0, kNoLoop, 0, 300},
+                    SampleLoopCase{"ForwardLoop", XmLoop::forward, 50, 20, kForwardLoop, 50, 20},
+                    SampleLoopCase{"LoopEndPastTheSampleIsCut", XmLoop::forward, 100, 5000, kForwardLoop, 100, 200},
+                    SampleLoopCase{"LoopStartPastTheSampleDropsTheLoop", XmLoop::pingPong, 400, 10, kNoLoop, 0, 300}),
+    [](const testing::TestParamInfo<SampleLoopCase>& info) { return info.param.name; });
 
 TEST(ModuleLoader, InstrumentWithoutSamplesHasSixteenEmptySlots) {
     XmModule module = smallModule(4, 16, 3);

@@ -22,12 +22,12 @@ int largestStep(const std::vector<int16_t>& s, size_t from, size_t to) {
     return largest;
 }
 
-struct LoopCase {
+struct SynthLoopCase {
     const char* name;
     std::vector<SynthLayer> layers;
 };
 
-class SynthLoop : public testing::TestWithParam<LoopCase> {};
+class SynthLoop : public testing::TestWithParam<SynthLoopCase> {};
 
 // Played over and over, the loop's last sample runs on into its first with
 // no larger step than the sound takes anywhere inside the loop.
@@ -56,14 +56,14 @@ SynthLayer raised(SynthLayer l, double semitones) {
     l.pitch = semitones;
     return l;
 }
-const LoopCase kLoops[] = {
+const SynthLoopCase kLoops[] = {
     {"DetunedUnison", {layer(SynthSource::sine, 7, 30)}},
     {"DetunedTriangles", {layer(SynthSource::triangle, 3, 12)}},
     {"LowpassedNoise", {lowpassed(layer(SynthSource::noise), 300)}},
     {"FifthAbove", {layer(SynthSource::sine), raised(layer(SynthSource::sine), 7)}},
 };
 INSTANTIATE_TEST_SUITE_P(Sounds, SynthLoop, testing::ValuesIn(kLoops),
-                         [](const testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<SynthLoopCase>& info) { return std::string(info.param.name); });
 
 TEST(Synth, OneShotEndsInSilence) {
     SynthPatch patch;

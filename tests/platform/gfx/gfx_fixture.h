@@ -23,4 +23,8 @@ protected:
 template <typename Param>
 class GfxTestWithParam : public GfxTest, public ::testing::WithParamInterface<Param> {};
 
+// A vertex shader that hands its position through unchanged.
+inline constexpr const char* kPassVS =
+    "layout(location = POSITION0) in vec3 position;\nvoid main() { oPos = vec4(position, 1.0); }\n";
+
 }  // namespace gfxtest

@@ -10,8 +10,6 @@
 namespace gfxtest {
 namespace {
 
-constexpr const char* kPassVS =
-    "layout(location = POSITION0) in vec3 position;\nvoid main() { oPos = vec4(position, 1.0); }\n";
 constexpr const char* kSecondRegisterPS = "uniform vec4 c[2];\nvoid main() { oC0 = c[1]; }\n";
 constexpr const char* kHalfFirstRegisterPS = "uniform vec4 c[1];\nvoid main() { oC0 = c[0] * 0.5; }\n";
 

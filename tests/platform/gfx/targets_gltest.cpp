@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/gfx/gfx_fixture.h"
+#include "scene/math3d.h"
 
 namespace gfxtest {
 namespace {
@@ -102,12 +103,6 @@ TEST_F(GfxTest, BackBufferReadAfterPresentHoldsTheFrameJustDrawn) {
 
 // --- The R32F cube ------------------------------------------------------------
 
-struct Vec3 {
-    float x, y, z;
-};
-Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 operator*(float s, Vec3 a) { return {s * a.x, s * a.y, s * a.z}; }
-Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 
 // Left-handed look-at from the origin and a 90-degree square projection, row vectors.
 D3DMATRIX faceViewProjection(Vec3 d, Vec3 up) {
@@ -135,8 +130,6 @@ constexpr const char* kTransformVS =
     "void main() { vec4 p = vec4(position, 1.0);\n"
     "  oPos = vec4(dot(p, c[0]), dot(p, c[1]), dot(p, c[2]), dot(p, c[3])); }\n";
 constexpr const char* kConstantPS = "uniform vec4 c[1];\nvoid main() { oC0 = c[0]; }\n";
-constexpr const char* kPassVS =
-    "layout(location = POSITION0) in vec3 position;\nvoid main() { oPos = vec4(position, 1.0); }\n";
 constexpr const char* kSampleCubePS =
     "uniform vec4 c[1];\nuniform samplerCube s0;\nvoid main() { oC0 = texture(s0, c[0].xyz); }\n";
 
