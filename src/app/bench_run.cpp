@@ -6,8 +6,10 @@
 
 #include "app/frame_loop.h"
 #include "app/offline_music.h"
+#include "app/startup_times.h"
 #include "platform/gfx/d3d9.h"
 #include "platform/gpu_wait.h"
+#include "platform/monotonic_clock.h"
 #include "render/device.h"
 #include "render/frame_stages.h"
 #include "render/layer_table.h"
@@ -16,7 +18,6 @@
 
 namespace {
 
-constexpr double kNsPerMs = 1e6;
 // Frames that allocated, listed by number.
 constexpr uint32_t kListedFrames = 8;
 
@@ -149,11 +150,24 @@ void printPassTables(const BenchSummary& summary) {
     }
 }
 
+// The first frame's stage includes the run-up to the range's start, so the
+// start-up reads as a live start with --no-intro only from time 0.
+void printStartup(const FrameRange& range) {
+    std::printf("%-20s %9s\n", "start-up", "ms");
+    for (int s = 0; s < kStartupStageCount; ++s) {
+        const auto stage = static_cast<StartupStage>(s);
+        std::printf("%-20s %9.1f\n", startupStageName(stage), startupStageMs(stage));
+    }
+    std::printf("%-20s %9.1f%s\n\n", "to the first frame", startupTotalMs(),
+                range.fromMs == 0 ? "" : " (with the run-up to the range's start)");
+}
+
 void printSummary(const BenchSummary& summary, const FrameRange& range) {
     const uint32_t frames = std::max(summary.frames, 1u);
     const uint64_t wholeNs = summary.whole.nanoseconds;
     std::printf("bench: 1024 x 768, %u .. %u ms at %u fps, %u frames\n\n", range.fromMs, range.toMs, range.fps,
                 summary.frames);
+    printStartup(range);
     std::printf("%-20s %9s %9s %9s %12s %12s %10s\n", "stage", "ms/frame", "max ms", "share", "allocations",
                 "allocs/frame", "max/frame");
     for (int s = 0; s < kFrameStageCount; ++s)
@@ -223,6 +237,7 @@ int runBench(const FrameRange& range, Song* song, bool timePasses) {
             platform::waitForGpu();
         }
         stopPassTiming();
+        if (n == 0) markStartupStage(StartupStage::kFirstFrame);
         if (music) {
             FrameStageScope stage(FrameStage::kMusic);
             const uint64_t samples = samplesBeforeFrame(n + 1, range.fps) - samplesBeforeFrame(n, range.fps);

@@ -9,6 +9,7 @@
 #include "app/main_loop.h"
 #include "app/main_window.h"
 #include "app/offline_render.h"
+#include "app/startup_times.h"
 #include "archive/archive.h"
 #include "music/music_data.h"
 #include "music/player.h"
@@ -49,6 +50,12 @@ void idleStep() {
     const uint32_t timeMs = GetMusicTimeMs();
     logFrameTime(timeMs);
     renderFrameAt(timeMs);
+    static bool firstFrame = true;
+    if (firstFrame) {
+        firstFrame = false;
+        markStartupStage(StartupStage::kFirstFrame);
+        platform::OutputDebugStringA(startupLine().c_str());
+    }
 }
 }  // namespace
 
@@ -82,23 +89,30 @@ int runProgram(const ProgramOptions& options, const std::string& programPath) {
     const bool offline = rendersOffline(options);
     platform::AllocConsole();
     if (!options.noIntro && !offline) runConsoleIntro(programPath);
+    startStartupClock();
     // An archive given on the command line replaces the built-in one.
     if (options.archivePath.empty()) findDemoArchive();
     if (!initGraphics(platform::SW_SHOWNORMAL)) return 1;
+    markStartupStage(StartupStage::kWindowAndDevice);
     if (offline) {
         // Clip pictures follow the frame times, so the same times give the
         // same pictures however fast the clips decode.
         platform::UseMediaFrameClock(true);
         // Frames of an archive that did not load would show nothing.
         if (!options.screenshot) musicSong = CreateMusicPlayer();
-        const int code = LoadArchive(demoArchiveData, demoArchiveSize) ? renderOffline(options, musicSong) : 1;
+        markStartupStage(StartupStage::kMusic);
+        const bool loaded = LoadArchive(demoArchiveData, demoArchiveSize);
+        markStartupStage(StartupStage::kArchive);
+        const int code = loaded ? renderOffline(options, musicSong) : 1;
         shutdownGraphics();
         return code;
     }
 
     // A null song makes the music calls do nothing.
     musicSong = CreateMusicPlayer();
+    markStartupStage(StartupStage::kMusic);
     if (!LoadArchive(demoArchiveData, demoArchiveSize)) resetFreeCamera();
+    markStartupStage(StartupStage::kArchive);
     StartSongAt(musicSong, MusicMsToSamples(options.rangeFromMs));
     runMainLoop(idleStep);
 

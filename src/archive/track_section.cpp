@@ -13,18 +13,18 @@
 
 namespace {
 
-constexpr const char* kSection = "track";
+constexpr const char* kTrackSection = "track";
 constexpr uint32_t kTrackHeaderSize = 14;
 
 bool checkTrack(const Track& track, uint32_t index) {
     const std::string which = "track " + std::to_string(index);
     auto reject = [&](const std::string& what, uint32_t value, uint32_t limit) {
-        return RejectSection(kSection, which + " names " + what + " " + std::to_string(value) + " (at most " +
+        return RejectSection(kTrackSection, which + " names " + what + " " + std::to_string(value) + " (at most " +
                                            std::to_string(limit) + ")");
     };
     if (track.layer >= kTrackLayers) return reject("layer", track.layer, kTrackLayers - 1);
     if (!IsValidChannel(track.channelA, track.channelB))
-        return RejectSection(kSection, which + " names channel (" + std::to_string(track.channelA) + ", " +
+        return RejectSection(kTrackSection, which + " names channel (" + std::to_string(track.channelA) + ", " +
                                            std::to_string(track.channelB) + ") beyond the channel table");
     const TrackItem& first = track.items[0];
     if (track.type == kSceneTrack) {
@@ -68,5 +68,5 @@ bool LoadTracks(DataCursor& cursor) {
     }
     if (tracks.size() < count) EndAtCutRecord(cursor);
     ClearTimeline(globalTimeline);
-    return ReadTimelineEntries(cursor, globalTimeline, kSection);
+    return ReadTimelineEntries(cursor, globalTimeline, kTrackSection);
 }

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/message_box.h"
+#include "render/device_objects.h"
 #include "render/layer_table.h"
 #include "render/screen_vertex.h"
 #include "render/warp_grid.h"
@@ -41,8 +41,6 @@ uint32_t linearStretchFilter = D3DTEXF_LINEAR;
 
 namespace {
 
-constexpr UINT kSceneTargetSize = 1024;
-constexpr UINT kSmallTargetSize = 256;
 constexpr UINT kShadowCubeEdge = 512;
 
 // The 28-byte pre-transformed vertex of the screen-space quad.
@@ -56,11 +54,6 @@ constexpr ClipSpaceVertex kScreenQuad[4] = {
     {1.0f, 1.0f, 0.0f, 0xFFFFFFFFu, 1.0f, 0.0f},
 };
 constexpr uint16_t kScreenQuadIndices[6] = {0, 1, 2, 2, 1, 3};
-
-bool fail(const char* message) {
-    MessageBox(message, "ERROR");
-    return false;
-}
 
 // The device-creation capability test: with hardware vertex processing the
 // adapter must compare alpha with GREATEREQUAL, transform on the card, draw
@@ -85,13 +78,13 @@ uint32_t stretchFilterFor(const D3DCAPS9& caps, uint32_t filter, DWORD minifying
 bool createTarget(UINT size, IDirect3DTexture9** texture, const char* message) {
     if (FAILED(device->CreateTexture(size, size, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, texture,
                                      nullptr))) {
-        return fail(message);
+        return failCreation(message);
     }
     return true;
 }
 
 bool takeLevelZero(IDirect3DTexture9* texture, IDirect3DSurface9** surface, const char* message) {
-    if (FAILED(texture->GetSurfaceLevel(0, surface))) return fail(message);
+    if (FAILED(texture->GetSurfaceLevel(0, surface))) return failCreation(message);
     return true;
 }
 
@@ -115,7 +108,7 @@ bool createRenderTargets() {
            (SUCCEEDED(device->CreateDepthStencilSurface(kSceneTargetSize, kSceneTargetSize, D3DFMT_D24S8,
                                                         D3DMULTISAMPLE_NONE, 0, FALSE, &sceneRenderBackbuffer,
                                                         nullptr)) ||
-            fail("Error creating sceneRenderBackbuffer"));
+            failCreation("Error creating sceneRenderBackbuffer"));
 }
 
 bool takeTargetSurfaces() {
@@ -132,11 +125,11 @@ bool takeTargetSurfaces() {
 bool createShadowTargets() {
     if (FAILED(device->CreateCubeTexture(kShadowCubeEdge, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT,
                                          &shadowTexture, nullptr))) {
-        return fail("Error creating shadowTexture");
+        return failCreation("Error creating shadowTexture");
     }
     if (FAILED(device->CreateDepthStencilSurface(kShadowCubeEdge, kShadowCubeEdge, D3DFMT_D24S8, D3DMULTISAMPLE_NONE,
                                                  0, TRUE, &depthShadowMap, nullptr))) {
-        return fail("Error creating depthShadowMap");
+        return failCreation("Error creating depthShadowMap");
     }
     return true;
 }
@@ -145,17 +138,17 @@ bool createShadowTargets() {
 bool createScreenBuffers() {
     if (FAILED(device->CreateVertexBuffer(sizeof kScreenQuad, 0, D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1,
                                           D3DPOOL_MANAGED, &screenVertexBuffer, nullptr))) {
-        return fail("fucking error when creating screenVertexBuffer");
+        return failCreation("fucking error when creating screenVertexBuffer");
     }
     if (!fill(screenVertexBuffer, kScreenQuad, sizeof kScreenQuad)) return false;
     if (FAILED(device->CreateVertexBuffer(4 * kScreenVertex2Size, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
                                           D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1, D3DPOOL_DEFAULT,
                                           &screenVertexBuffer2, nullptr))) {
-        return fail("fucking error when creating screenVertexBuffer2");
+        return failCreation("fucking error when creating screenVertexBuffer2");
     }
     if (FAILED(device->CreateIndexBuffer(sizeof kScreenQuadIndices, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED,
                                          &screenIndexBuffer, nullptr))) {
-        return fail("fucking error when creating index buffer");
+        return failCreation("fucking error when creating index buffer");
     }
     return fill(screenIndexBuffer, kScreenQuadIndices, sizeof kScreenQuadIndices);
 }
@@ -183,23 +176,17 @@ void clearAccumulation() {
     device->SetDepthStencilSurface(mainDepthStencil);
 }
 
-template <typename Object>
-void release(Object*& object) {
-    if (object != nullptr) object->Release();
-    object = nullptr;
-}
-
 }  // namespace
 
 bool createDevice(WindowHandle window) {
     direct3D = Direct3DCreate9(D3D_SDK_VERSION);
-    if (direct3D == nullptr) return fail("Need direct3D9 to run.. sorry");
+    if (direct3D == nullptr) return failCreation("Need direct3D9 to run.. sorry");
 
     if (FAILED(direct3D->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL,
                                            D3DRTYPE_SURFACE, D3DFMT_D24S8)) ||
         FAILED(direct3D->CheckDepthStencilMatch(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8,
                                                 D3DFMT_D24S8))) {
-        return fail("Cannot find requested dept-stencil format...\n");
+        return failCreation("Cannot find requested dept-stencil format...\n");
     }
 
     D3DPRESENT_PARAMETERS parameters{};
@@ -221,7 +208,7 @@ bool createDevice(WindowHandle window) {
     if (FAILED(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, behaviourFlags, &parameters,
                                       &device)) ||
         !capsAllowDevice(adapterCaps, behaviourFlags)) {
-        return fail("Cannot create device with requested T&L Caps");
+        return failCreation("Cannot create device with requested T&L Caps");
     }
 
     D3DCAPS9 caps{};
@@ -233,7 +220,7 @@ bool createDevice(WindowHandle window) {
     if (!createRenderTargets() || !takeTargetSurfaces()) return false;
     if (FAILED(device->GetRenderTarget(0, &mainRenderTarget)) ||
         FAILED(device->GetDepthStencilSurface(&mainDepthStencil))) {
-        return fail("Error getting mainRenderTarget");
+        return failCreation("Error getting mainRenderTarget");
     }
     if (!createShadowTargets() || !createScreenBuffers()) return false;
     setDefaultStates();
@@ -246,29 +233,29 @@ bool createDevice(WindowHandle window) {
 }
 
 void releaseDevice() {
-    release(savedStateBlock);
-    release(sceneRenderBackbuffer);
-    release(sceneRenderTarget);
-    release(sceneRenderTargetTexture);
-    release(mainRenderTarget);
-    release(mainDepthStencil);
-    release(shadowTexture);
-    release(depthShadowMap);
-    release(glowText1Surface);
-    release(glowText1);
-    release(glowText2Surface);
-    release(glowText2);
-    release(blurText1Surface);
-    release(blurText1);
-    release(blurText2Surface);
-    release(blurText2);
-    release(screenIndexBuffer);
-    release(screenVertexBuffer);
-    release(screenVertexBuffer2);
-    release(accumulationTexture);
-    release(accumulationSurface);
-    release(accumulationHelperTexture);
-    release(accumulationHelperSurface);
-    release(device);
-    release(direct3D);
+    releaseObject(savedStateBlock);
+    releaseObject(sceneRenderBackbuffer);
+    releaseObject(sceneRenderTarget);
+    releaseObject(sceneRenderTargetTexture);
+    releaseObject(mainRenderTarget);
+    releaseObject(mainDepthStencil);
+    releaseObject(shadowTexture);
+    releaseObject(depthShadowMap);
+    releaseObject(glowText1Surface);
+    releaseObject(glowText1);
+    releaseObject(glowText2Surface);
+    releaseObject(glowText2);
+    releaseObject(blurText1Surface);
+    releaseObject(blurText1);
+    releaseObject(blurText2Surface);
+    releaseObject(blurText2);
+    releaseObject(screenIndexBuffer);
+    releaseObject(screenVertexBuffer);
+    releaseObject(screenVertexBuffer2);
+    releaseObject(accumulationTexture);
+    releaseObject(accumulationSurface);
+    releaseObject(accumulationHelperTexture);
+    releaseObject(accumulationHelperSurface);
+    releaseObject(device);
+    releaseObject(direct3D);
 }

@@ -8,6 +8,10 @@
 // screen and in the pictures and films it writes.
 constexpr uint32_t kScreenWidth = 1024;
 constexpr uint32_t kScreenHeight = 768;
+// The square targets: the scene's (its layers' pictures, the trails) and the
+// small ones of the glow and its blur.
+constexpr uint32_t kSceneTargetSize = 1024;
+constexpr uint32_t kSmallTargetSize = 256;
 
 // The one device of the program and every render target, depth surface and
 // screen buffer the renderer uses for its whole run. Null until created.

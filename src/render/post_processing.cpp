@@ -23,8 +23,6 @@ EffectRect layerRect(const LayerState& layer) {
 namespace {
 
 constexpr UINT kClipQuadStride = 24;
-constexpr UINT kSmallTargetSize = 256;
-constexpr float kSceneTargetSize = 1024.0f;
 constexpr uint32_t kStreakColour = 0x33FFFFFFu;        // white at 20 %
 constexpr uint32_t kAccumulationColour = 0x19FFFFFFu;  // white at 25/255: the new picture's share
 constexpr int kStreakEchoes = 5;

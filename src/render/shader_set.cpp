@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/message_box.h"
 #include "render/device.h"
+#include "render/device_objects.h"
 #include "render/shaders/shader_text.h"
 
 using namespace platform;
@@ -94,23 +94,17 @@ constexpr D3DVERTEXELEMENT9 kBlurElements[] = {
 
 constexpr const char* kDeclarationMessage = "Failed creation of vertexDeclaration ";
 
-// Each step shows its message box when creation fails.
-bool fail(const char* message) {
-    platform::MessageBox(message, "ERROR");
-    return false;
-}
-
 bool createDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** declaration,
                        const char* message) {
-    return SUCCEEDED(device->CreateVertexDeclaration(elements, declaration)) || fail(message);
+    return SUCCEEDED(device->CreateVertexDeclaration(elements, declaration)) || failCreation(message);
 }
 
 bool createVertexShader(const char* text, IDirect3DVertexShader9** shader, const char* message) {
-    return SUCCEEDED(device->CreateVertexShader(text, shader)) || fail(message);
+    return SUCCEEDED(device->CreateVertexShader(text, shader)) || failCreation(message);
 }
 
 bool createPixelShader(const char* text, IDirect3DPixelShader9** shader, const char* message) {
-    return SUCCEEDED(device->CreatePixelShader(text, shader)) || fail(message);
+    return SUCCEEDED(device->CreatePixelShader(text, shader)) || failCreation(message);
 }
 
 // The elements of a variant array in index order; the message names the
@@ -123,12 +117,6 @@ bool createPixelShaderArray(const char* const (&texts)[kPixelShaderVariants],
         if (!createPixelShader(texts[i], &shaders[i], message.c_str())) return false;
     }
     return true;
-}
-
-template <typename Object>
-void release(Object*& object) {
-    if (object != nullptr) object->Release();
-    object = nullptr;
 }
 
 }  // namespace
@@ -196,31 +184,31 @@ bool createShaderSet(const ShaderTexts& text) {
 }
 
 void releaseShaderSet() {
-    release(WriteToShadowMapVS);
-    release(WriteToShadowMapPS);
-    release(shadowWriteDecl);
-    release(pointLightVS);
+    releaseObject(WriteToShadowMapVS);
+    releaseObject(WriteToShadowMapPS);
+    releaseObject(shadowWriteDecl);
+    releaseObject(pointLightVS);
     for (int i = 0; i < kPixelShaderVariants; ++i) {
-        release(pointLightPS[i]);
-        release(pointLightShadowPS[i]);
+        releaseObject(pointLightPS[i]);
+        releaseObject(pointLightShadowPS[i]);
     }
-    release(pointLightDecl);
-    for (IDirect3DPixelShader9*& shader : ambientLightPS) release(shader);
-    release(ambientLightVS);
-    release(ambientLightDecl);
-    release(mulGlowSourceVS);
-    release(mulGlowSourcePS);
-    release(mulGlowSourceDecl);
-    release(renderGlowSourceVS);
-    release(renderGlowSourcePS);
-    release(renderGlowSourceDecl);
-    release(blurVS);
-    release(blurPS);
-    release(blurDecl);
-    release(writeToZBufferVS);
-    release(writeToZBufferDecl);
-    release(renderAlphaObjectVS);
-    release(renderAlphaObjectDecl);
+    releaseObject(pointLightDecl);
+    for (IDirect3DPixelShader9*& shader : ambientLightPS) releaseObject(shader);
+    releaseObject(ambientLightVS);
+    releaseObject(ambientLightDecl);
+    releaseObject(mulGlowSourceVS);
+    releaseObject(mulGlowSourcePS);
+    releaseObject(mulGlowSourceDecl);
+    releaseObject(renderGlowSourceVS);
+    releaseObject(renderGlowSourcePS);
+    releaseObject(renderGlowSourceDecl);
+    releaseObject(blurVS);
+    releaseObject(blurPS);
+    releaseObject(blurDecl);
+    releaseObject(writeToZBufferVS);
+    releaseObject(writeToZBufferDecl);
+    releaseObject(renderAlphaObjectVS);
+    releaseObject(renderAlphaObjectDecl);
 }
 
 int pixelShaderVariant(uint32_t colourOp) {

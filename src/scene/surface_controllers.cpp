@@ -2,14 +2,12 @@
 #include <algorithm>
 #include <bit>
 
+#include "scene/colour_byte.h"
 #include "scene/controller_classes.h"
 #include "scene/scene_object.h"
 #include "scene/surface_attributes.h"
 
 namespace {
-
-// A colour channel of the curve: held within 0..255, truncated.
-uint32_t colourByte(float value) { return static_cast<uint32_t>(std::clamp(value, 0.0f, 255.0f)); }
 
 bool isMeshWithVertices(const Model& model, uint32_t slot) {
     return slot < model.objectCount && !model.objects[slot].isGroup && !model.objects[slot].workingVertices.empty();

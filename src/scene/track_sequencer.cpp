@@ -1,3 +1,4 @@
+#include "scene/colour_byte.h"
 #include "scene/track_sequencer.h"
 
 #include <algorithm>
@@ -26,9 +27,6 @@ static_assert(kTrackLayers == kLayerCount && kVideoClipSlots == kVideoSlotCount,
 float curveX(const CurveNode* curve, double t) { return curve ? curve->EvaluateChannel(t, curve->keysX) : 0.0f; }
 float curveY(const CurveNode* curve, double t) { return curve ? curve->EvaluateChannel(t, curve->keysY) : 0.0f; }
 float curveZ(const CurveNode* curve, double t) { return curve ? curve->EvaluateChannel(t, curve->keysZ) : 0.0f; }
-
-// A colour channel of the fade: 0 .. 255, truncated.
-uint32_t colourByte(float value) { return static_cast<uint32_t>(std::clamp(value, 0.0f, 255.0f)); }
 
 void applyTrack(const Track& track, uint32_t localTime, float rate) {
     LayerState& layer = layerTable[track.layer];

@@ -150,6 +150,24 @@ TEST_F(Bench, PassModeChargesEveryPassOfTheSceneOnTop) {
     EXPECT_EQ(passRow(r.out, "passes, scene 0 on top", "all").ms, -1) << r.out;
 }
 
+// Every stage from the start to the first frame is timed, and they add up to
+// the whole start-up (each printed to a tenth of a millisecond).
+TEST_F(Bench, TimesTheStartUpByStage) {
+    const ProcessResult r = run({"--fps", "20", "--to", "100"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    double sum = 0;
+    for (const char* stage : {"window and device", "music", "archive", "first frame"}) {
+        const double ms = passRow(r.out, "start-up", stage).ms;
+        EXPECT_GT(ms, 0) << stage << "\n" << r.out;
+        sum += ms;
+    }
+    EXPECT_NEAR(passRow(r.out, "start-up", "to the first frame").ms, sum, 0.25) << r.out;
+    EXPECT_FALSE(has(r.out, "with the run-up")) << r.out;
+
+    const ProcessResult later = run({"--fps", "20", "--from", "50", "--to", "150"});
+    EXPECT_TRUE(has(later.out, "(with the run-up to the range's start)")) << later.out;
+}
+
 TEST_F(Bench, PlainRunTimesNoPasses) {
     const ProcessResult r = run({"--fps", "20", "--from", "50", "--to", "150"});
     ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -74,14 +74,14 @@ double changedShare(const ScreenGrab& a, const ScreenGrab& b) {
     return static_cast<double>(changed) / static_cast<double>(a.pixels.size());
 }
 
-// Lines on standard error other than the logged frames and the two lines
+// Lines on standard error other than the logged frames and start-up times and the two lines
 // with which SDL's disk driver (the tests' sound card) announces itself.
 std::vector<std::string> messages(const std::string& errorText) {
     std::vector<std::string> lines;
     std::istringstream in(errorText);
     std::string line;
     while (std::getline(in, line)) {
-        const bool ours = line.rfind("frame ", 0) != 0 &&
+        const bool ours = line.rfind("frame ", 0) != 0 && line.rfind("startup: ", 0) != 0 &&
                           line.rfind("CRITICAL: You are using the SDL disk i/o audio driver!", 0) != 0 &&
                           line.rfind("CRITICAL:  Writing to file [", 0) != 0;
         if (ours) lines.push_back(line);

@@ -38,7 +38,7 @@ Vec3 wobbleVector(uint32_t i, uint32_t salt, float size) {
 }
 
 // n vertices scattered about (1, 2, 3), each with its own normal and frame.
-SceneObject scatteredMesh(uint32_t n) {
+SceneObject wobbledMesh(uint32_t n) {
     SceneObject mesh{};
     for (uint32_t i = 0; i < n; ++i) {
         MeshVertex v{};
@@ -125,14 +125,14 @@ void twist(SceneObject& mesh) {
     Twist(mesh, {0.7f, -1.3f, 2.1f}, centre, RadiusSquared(mesh, centre));
 }
 
-struct LoopCase {
+struct VectorLoopCase {
     const char* name;
     std::function<SceneObject()> mesh;
     void (*run)(SceneObject&);
     uint64_t hash;
 };
 
-class VectorLoops : public testing::TestWithParam<LoopCase> {};
+class VectorLoops : public testing::TestWithParam<VectorLoopCase> {};
 
 TEST_P(VectorLoops, GiveTheCommittedBits) {
     SceneObject mesh = GetParam().mesh();
@@ -144,11 +144,11 @@ TEST_P(VectorLoops, GiveTheCommittedBits) {
 // several with a part-filled last.
 INSTANTIATE_TEST_SUITE_P(
     Meshes, VectorLoops,
-    testing::Values(LoopCase{"TwistFullBlock", [] { return scatteredMesh(64); }, twist, 0x7C9E9E2C66B64438u},
-                    LoopCase{"TwistPartBlock", [] { return scatteredMesh(37); }, twist, 0x567F9C850DA23D67u},
-                    LoopCase{"TwistSeveralBlocks", [] { return scatteredMesh(200); }, twist, 0x1D614675BEDFA551u},
-                    LoopCase{"NormalsPartBlock", [] { return bumpyGrid(5, 4); }, RecomputeNormals, 0x8E7BC4E0416F9C59u},
-                    LoopCase{"NormalsSeveralBlocks", [] { return bumpyGrid(13, 11); }, RecomputeNormals, 0xB0A585DB0B64F3B0u}),
-    [](const testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
+    testing::Values(VectorLoopCase{"TwistFullBlock", [] { return wobbledMesh(64); }, twist, 0x7C9E9E2C66B64438u},
+                    VectorLoopCase{"TwistPartBlock", [] { return wobbledMesh(37); }, twist, 0x567F9C850DA23D67u},
+                    VectorLoopCase{"TwistSeveralBlocks", [] { return wobbledMesh(200); }, twist, 0x1D614675BEDFA551u},
+                    VectorLoopCase{"NormalsPartBlock", [] { return bumpyGrid(5, 4); }, RecomputeNormals, 0x8E7BC4E0416F9C59u},
+                    VectorLoopCase{"NormalsSeveralBlocks", [] { return bumpyGrid(13, 11); }, RecomputeNormals, 0xB0A585DB0B64F3B0u}),
+    [](const testing::TestParamInfo<VectorLoopCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
