@@ -52,8 +52,11 @@ ModelSpec screenUnit(const ScreensTextures& t, bool withPicture) {
     const float w = kOpeningWidth / 2, h = kOpeningHeight / 2, outerW = w + kBorder, outerH = h + kBorder;
     MeshBuilder mesh;
     bevelFrame(mesh, {{0, 0, 0}, kOpeningWidth, kOpeningHeight, kBorder, kFrameDepth, 0.03f}, 2);
-    mesh.box({-outerW + 0.03f, -outerH + 0.03f, 0}, {outerW - 0.03f, outerH - 0.03f, kHousingDepth}, 2);
     mesh.endSubset(casingLook(t));
+    // Black and dull: the picture is added over its front, so any detail
+    // there (the casing's screw heads) would show through the picture.
+    mesh.box({-outerW + 0.03f, -outerH + 0.03f, 0}, {outerW - 0.03f, outerH - 0.03f, kHousingDepth}, 2);
+    mesh.endSubset(Look{kTexNoGlow, kTexWhite, kTexFlatNormal, kTexNoGlow, kTexNoGlow, platform::D3DTOP_MODULATE});
     // On the lower border's front face, a little before it.
     const float ledTop = -h - 0.045f, ledBottom = -h - 0.075f, ledZ = -kFrameDepth - 0.01f;
     mesh.quad({0.25f, ledTop, ledZ}, {0.75f, ledTop, ledZ}, {0.75f, ledBottom, ledZ}, {0.25f, ledBottom, ledZ}, 1, 1);
