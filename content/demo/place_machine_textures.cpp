@@ -109,11 +109,6 @@ Painting hot() {
         one);
 }
 
-Painting detail() {
-    return paint(kSmall, [](float u, float v) { return scale(Rgb{1, 1, 1}, 0.38f + 0.24f * fractalNoise(u, v, 16, 4, 71)); },
-                 one);
-}
-
 }  // namespace
 
 MachineLooks machineLooks(DemoBuilder& demo) {
@@ -124,7 +119,7 @@ MachineLooks machineLooks(DemoBuilder& demo) {
     const uint32_t brassTexture = demo.texture(brass());
     const uint32_t beltTexture = demo.texture(belt());
     const uint32_t hotTexture = demo.texture(hot());
-    const uint32_t grainTexture = demo.texture(detail());
+    const uint32_t grainTexture = demo.texture(greyDetail(kSmall, 0.38f, 0.24f, 16, 4, 71));
     MachineLooks looks{};
     looks.plate = {plateTexture, grainTexture, plateNormal, specular, seams};
     looks.darkPlate = {plateTexture, grainTexture, plateNormal, specular, kTexNoGlow};

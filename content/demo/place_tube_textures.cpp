@@ -79,18 +79,13 @@ Painting glow() {
         });
 }
 
-Painting detail() {
-    return paint(kSmall, [](float u, float v) { return scale(Rgb{1, 1, 1}, 0.4f + 0.2f * fractalNoise(u, v, 32, 3, 99)); },
-                 one);
-}
-
 }  // namespace
 
 TubeLooks tubeLooks(DemoBuilder& demo) {
     const uint32_t wallTexture = demo.texture(wall());
     const uint32_t normal = demo.texture(normalMap(kLarge, wallHeight, 0.08f));
     const uint32_t glowTexture = demo.texture(glow());
-    const uint32_t grain = demo.texture(detail());
+    const uint32_t grain = demo.texture(greyDetail(kSmall, 0.4f, 0.2f, 32, 3, 99));
     TubeLooks looks{};
     looks.wall = {wallTexture, grain, normal, kTexNoGlow, glowTexture};
     looks.skin = {wallTexture, grain, normal, kTexNoGlow, glowTexture};

@@ -36,6 +36,13 @@ Painting paint(uint32_t size, const ColourField& colour, const Field& alpha) {
     return p;
 }
 
+Painting greyDetail(uint32_t size, float base, float amount, uint32_t cells, int octaves, uint32_t seed) {
+    return paint(
+        size,
+        [=](float u, float v) { return scale(Rgb{1, 1, 1}, base + amount * fractalNoise(u, v, cells, octaves, seed)); },
+        [](float, float) { return 1.0f; });
+}
+
 Painting flat(uint32_t size, Rgb colour, float alpha) {
     return paint(size, [=](float, float) { return colour; }, [=](float, float) { return alpha; });
 }

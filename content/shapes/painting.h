@@ -35,6 +35,10 @@ Painting flat(uint32_t size, Rgb colour, float alpha);
 // and y (0.5 + 0.5 n), alpha holds z. strength scales the slopes.
 Painting normalMap(uint32_t size, const Field& height, float strength);
 TextureSpec encode(const Painting& painting);
+// A grey detail map for the second diffuse layer, opaque: base plus amount
+// times fractalNoise(u, v, cells, octaves, seed), so surfaces read as worn
+// at a finer scale than their own texture.
+Painting greyDetail(uint32_t size, float base, float amount, uint32_t cells, int octaves, uint32_t seed);
 
 // Integer lattice hash in 0..1.
 float hash(uint32_t x, uint32_t y, uint32_t seed);
