@@ -9,14 +9,7 @@ constexpr size_t kTableTextures = 50, kTableModels = 50, kTableScenes = 10;
 
 DemoBuilder::DemoBuilder() {
     archive_.textures = standardTextures(kStandardTextureSize);
-    // The device material of every frame: white diffuse and ambient reflectance.
-    platform::D3DMATERIAL9 material{};
-    material.Diffuse = {1, 1, 1, 1};
-    material.Ambient = {1, 1, 1, 1};
-    material.Specular = {0, 0, 0, 1};
-    material.Emissive = {0, 0, 0, 1};
-    material.Power = 20;
-    archive_.materials = {material};
+    archive_.materials = {whiteMaterial()};
 }
 
 uint32_t DemoBuilder::texture(const Painting& painting) {

@@ -23,6 +23,16 @@ ControllerKeySpec colourKey(uint32_t durationMs, uint32_t red, uint32_t green, u
     return key;
 }
 
+platform::D3DMATERIAL9 whiteMaterial() {
+    platform::D3DMATERIAL9 material{};
+    material.Diffuse = {1, 1, 1, 1};
+    material.Ambient = {1, 1, 1, 1};
+    material.Specular = {0, 0, 0, 1};
+    material.Emissive = {0, 0, 0, 1};
+    material.Power = 20;
+    return material;
+}
+
 ModelSpec single(ObjectSpec object, std::vector<ControllerSpec> controllers) {
     ModelSpec model;
     model.objects = {std::move(object)};

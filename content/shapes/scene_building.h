@@ -4,6 +4,7 @@
 
 #include "mesh_builder.h"
 #include "model_writer.h"
+#include "platform/gfx/d3d9_types.h"
 #include "scene_writer.h"
 
 // Pieces that models and scenes of our shows are put together from.
@@ -22,6 +23,10 @@ ControllerSpec controller(uint32_t type, std::vector<uint32_t> targets, std::vec
 ControllerSpec spin(Vec3 turns, uint32_t periodMs, std::vector<uint32_t> targets = {0});
 // A colour key: red, green and blue in the low three bytes of values[0].
 ControllerKeySpec colourKey(uint32_t durationMs, uint32_t red, uint32_t green, uint32_t blue);
+// The device material of every frame of our shows: white diffuse and
+// ambient reflectance, no specular or emissive colour.
+platform::D3DMATERIAL9 whiteMaterial();
+
 ModelSpec single(ObjectSpec object, std::vector<ControllerSpec> controllers = {});
 
 // A camera key: the eye and the point it looks at, with y up.

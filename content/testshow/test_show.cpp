@@ -3,6 +3,7 @@
 #include "show_models.h"
 #include "show_scenes.h"
 #include "show_script.h"
+#include "scene_building.h"
 #include "show_textures.h"
 
 namespace {
@@ -17,14 +18,7 @@ XmModule showClock() {
 ArchiveSpec testShowArchive() {
     ArchiveSpec archive;
     archive.textures = showTextures();
-    // The device material of every frame: white diffuse and ambient reflectance.
-    platform::D3DMATERIAL9 material{};
-    material.Diffuse = {1, 1, 1, 1};
-    material.Ambient = {1, 1, 1, 1};
-    material.Specular = {0, 0, 0, 1};
-    material.Emissive = {0, 0, 0, 1};
-    material.Power = 20;
-    archive.materials = {material};
+    archive.materials = {whiteMaterial()};
     archive.models = showModels();
     archive.scenes = showScenes(archive.models);
     ShowScript script = showScript(showClock());
