@@ -15,6 +15,9 @@ namespace {
 // A track that does not loop holds its last key this long (longer than any
 // song), so its local time never wraps back to the first key while it is on.
 constexpr uint32_t kHoldMs = 600000;
+// The show written once per time through the song, at most this often: over
+// an hour of a song of a few minutes.
+constexpr uint32_t kMostPasses = 20;
 
 struct TrackKind {
     const char* name;
@@ -96,6 +99,12 @@ private:
             if (!n || *n == 0) return fail(w[0] + " takes one whole number above 0");
             if (timesUsed_) return fail(w[0] + " must come before the first time");
             (w[0] == "rows-per-beat" ? rowsPerBeat_ : beatsPerBar_) = *n;
+        } else if (w[0] == "passes") {
+            const std::optional<uint32_t> n = w.size() == 2 ? whole(w[1]) : std::nullopt;
+            if (!n || *n == 0 || *n > kMostPasses)
+                return fail("passes takes one whole number from 1 to " + std::to_string(kMostPasses));
+            passes_ = *n;
+            passesLine_ = line_;
         } else if (w[0] == "track") {
             track(w);
         } else if (w[0] == "key") {
@@ -103,7 +112,7 @@ private:
         } else if (w[0] == "at") {
             at(w);
         } else {
-            fail("unknown statement '" + w[0] + "' (rows-per-beat, beats-per-bar, track, key or at)");
+            fail("unknown statement '" + w[0] + "' (rows-per-beat, beats-per-bar, passes, track, key or at)");
         }
     }
 
@@ -340,9 +349,41 @@ private:
             t.everOn = true;
             const size_t index = found->second;
             result_.script.timeline.push_back(
-                timelineEntry(ms, static_cast<uint8_t>(1 + index / 254), static_cast<uint8_t>(1 + index % 254), on));
+                timelineEntry(ms, channelA(index), channelB(index), on));
+            switchRows_.push_back(*row);
         }
     }
+
+    // The switches written play on each time through the song. Where a pass
+    // begins, the tracks still on from the pass before go off (unless the
+    // pass switches them on at once, which restarts them), so that every
+    // pass starts from what the first starts from.
+    void repeatPasses() {
+        if (passes_ == 1) return;
+        if (!clock_.repeatsAlike())
+            return fail(passesLine_, "the song does not repeat alike (it restarts past order 0, or ends at another "
+                                     "speed or tempo than it starts at), so its passes cannot be cut alike");
+        std::vector<TimelineEntry>& timeline = result_.script.timeline;
+        const size_t written = timeline.size();
+        std::vector<bool> onAtFirstRow(tracks_.size(), false);
+        for (size_t e = 0; e < written; ++e)
+            if (switchRows_[e] == 0 && timeline[e].on) onAtFirstRow[channelIndex(timeline[e])] = true;
+        for (uint32_t pass = 1; pass < passes_; ++pass) {
+            const uint32_t passStartMs = clock_.rowStartMs(0, pass);
+            for (size_t i = 0; i < tracks_.size(); ++i)
+                if (tracks_[i].on && !onAtFirstRow[i])
+                    timeline.push_back(timelineEntry(passStartMs, channelA(i), channelB(i), false));
+            for (size_t e = 0; e < written; ++e) {
+                TimelineEntry copy = timeline[e];
+                copy.start = clock_.rowStartMs(switchRows_[e], pass);
+                timeline.push_back(copy);
+            }
+        }
+    }
+
+    static uint8_t channelA(size_t track) { return static_cast<uint8_t>(1 + track / 254); }
+    static uint8_t channelB(size_t track) { return static_cast<uint8_t>(1 + track % 254); }
+    static size_t channelIndex(const TimelineEntry& e) { return (e.channelA - 1) * 254 + (e.channelB - 1); }
 
     // Key times become the durations of the items: each key from the one
     // before it, rounded as whole ms from the track's start.
@@ -374,11 +415,12 @@ private:
             if (!t.everOn) fail(t.line, "track '" + t.name + "' is never switched on");
             buildItems(t);
         }
+        repeatPasses();
         std::stable_sort(result_.script.timeline.begin(), result_.script.timeline.end(),
                          [](const TimelineEntry& a, const TimelineEntry& b) { return a.start < b.start; });
         for (size_t i = 0; i < tracks_.size(); ++i) {
-            tracks_[i].spec.channelA = static_cast<uint8_t>(1 + i / 254);
-            tracks_[i].spec.channelB = static_cast<uint8_t>(1 + i % 254);
+            tracks_[i].spec.channelA = channelA(i);
+            tracks_[i].spec.channelB = channelB(i);
             result_.script.tracks.push_back(tracks_[i].spec);
         }
     }
@@ -389,6 +431,10 @@ private:
     ScriptCompilation result_;
     int line_ = 0;
     uint32_t rowsPerBeat_ = 4, beatsPerBar_ = 4;
+    uint32_t passes_ = 1;
+    int passesLine_ = 0;
+    // The song row of each switch written, in the timeline's order.
+    std::vector<uint32_t> switchRows_;
     bool timesUsed_ = false;
     uint32_t lastAtMs_ = 0;
     std::vector<ScriptTrack> tracks_;

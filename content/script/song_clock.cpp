@@ -45,12 +45,13 @@ SongClock::SongClock(const XmModule& song) {
         }
     }
     rowStarts_.push_back(sample);
+    repeatsAlike_ = song.restartPosition == 0 && speed == song.speed && bpm == song.bpm;
 }
 
 uint32_t SongClock::firstRowOf(uint32_t order) const {
     return order < orderFirstRows_.size() ? orderFirstRows_[order] : rowCount();
 }
 
-uint32_t SongClock::rowStartMs(uint32_t row) const {
-    return static_cast<uint32_t>(rowStarts_[row] * 1000 / kSampleRate);
+uint32_t SongClock::rowStartMs(uint32_t row, uint32_t pass) const {
+    return static_cast<uint32_t>((pass * rowStarts_.back() + rowStarts_[row]) * 1000 / kSampleRate);
 }

@@ -26,10 +26,18 @@ public:
     uint64_t rowStartSample(uint32_t row) const { return rowStarts_[row]; }
     // The music clock's ms at which the row has started: a frame at a later
     // whole ms hears the row (the timeline switches strictly after a start).
-    uint32_t rowStartMs(uint32_t row) const;
+    // Pass 1 is the song's second time through, which starts where the first
+    // ends; only a song that repeatsAlike() has passes after the first.
+    uint32_t rowStartMs(uint32_t row, uint32_t pass = 0) const;
+
+    // The player goes on from the restart position when the song ends, at
+    // the speed and tempo it had reached: when that is order 0 at the song's
+    // own speed and tempo, every time through counts its rows alike.
+    bool repeatsAlike() const { return repeatsAlike_; }
 
 private:
     std::vector<uint64_t> rowStarts_;
     std::vector<uint32_t> orderFirstRows_;
     std::string error_;
+    bool repeatsAlike_ = false;
 };

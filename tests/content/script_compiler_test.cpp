@@ -90,6 +90,51 @@ at 1.32 off b          # order 1, row 32: row 96
     EXPECT_NE(c.script.tracks[0].channelB, b.channelB);
 }
 
+// Two times through a song of four 64-row patterns (256 rows of 120 ms):
+// the second plays the first's switches 30,720 ms later, after switching
+// off what the first left on, except what it switches on again at once.
+TEST(ScriptCompiler, PassesRepeatTheSwitchesEachTimeThroughTheSong) {
+    const ScriptCompilation c = compile(R"(
+passes 2
+track a scene layer 0 hall
+track b fade layer 4
+  key 0 000000 1
+track c scene layer 1 tube
+at 0.0 on a c
+at 2.0 off a on b
+)");
+    ASSERT_TRUE(c.errors.empty()) << c.errors[0];
+    struct Expected {
+        uint32_t start;
+        size_t track;
+        bool on;
+    };
+    const Expected expected[] = {{0, 0, true},      {0, 2, true},      {15360, 0, false}, {15360, 1, true},
+                                 {30720, 1, false}, {30720, 0, true},  {30720, 2, true},  {46080, 0, false},
+                                 {46080, 1, true}};
+    ASSERT_EQ(c.script.timeline.size(), std::size(expected));
+    for (size_t e = 0; e < std::size(expected); ++e) {
+        const TimelineEntry& entry = c.script.timeline[e];
+        EXPECT_EQ(entry.start, expected[e].start) << e;
+        EXPECT_EQ(entry.channelB, c.script.tracks[expected[e].track].channelB) << e;
+        EXPECT_EQ(entry.on != 0, expected[e].on) << e;
+    }
+}
+
+TEST(ScriptCompiler, PassesNeedASongThatRepeatsAlike) {
+    XmModule slower = song(4);
+    slower.patterns[3].at(0, 0, 2) = XmCell{0, 0, 0, 0xF, 100};  // ends at 100 BPM
+    XmModule restartsLater = song(4);
+    restartsLater.restartPosition = 1;
+    for (const XmModule& module : {slower, restartsLater}) {
+        const ScriptCompilation c = compile("passes 3\ntrack a scene layer 0 hall\nat 0.0 on a\n", module);
+        ASSERT_EQ(c.errors.size(), 1u);
+        EXPECT_NE(c.errors[0].find("show.script:1: the song does not repeat alike"), std::string::npos)
+            << c.errors[0];
+    }
+    EXPECT_TRUE(compile("passes 3\ntrack a scene layer 0 hall\nat 0.0 on a\n").errors.empty());
+}
+
 TEST(ScriptCompiler, KeysBecomeItemsThatHoldOrLoop) {
     const ScriptCompilation c = compile(R"(
 track once fade layer 4
@@ -156,6 +201,8 @@ TEST(ScriptCompiler, NamesTheFileAndLineOfEveryFault) {
         {"key 0 1", "show.script:1: a key belongs to the track written above it"},
         {"track a shadows layer 0\nat 0.0 on a\nrows-per-beat 8", "show.script:3: rows-per-beat must come before the first time"},
         {"tempo 120", "show.script:1: unknown statement 'tempo'"},
+        {"passes 0\ntrack a shadows layer 0\nat 0.0 on a", "show.script:1: passes takes one whole number from 1 to 20"},
+        {"passes 21\ntrack a shadows layer 0\nat 0.0 on a", "show.script:1: passes takes one whole number from 1 to 20"},
     };
     for (const Case& c : cases) {
         const ScriptCompilation compiled = compile(c.script);
