@@ -137,6 +137,28 @@ TEST(ModuleLoader, RowsPastTheFileEndReadAsEmpty) {
     }
 }
 
+// The file may end inside a cell: its missing fields read as zeros.
+TEST(ModuleLoader, CellCutByTheFileEndTakesZerosForTheRest) {
+    struct Case {
+        std::vector<uint8_t> packed;
+        PatternCell expected;  // the second cell
+    };
+    for (const Case& c : {Case{{0x81, 13, 0x9F, 25, 3}, {25, 3, 0, 0, 0}}, Case{{0x81, 13, 49, 2}, {49, 2, 0, 0, 0}},
+                          Case{{0x81, 13, 0x9F}, {0, 0, 0, 0, 0}}}) {
+        XmModule module = smallModule(2, 4, 0);
+        module.patterns[0].packedData = c.packed;
+        SongPtr song = loadSong(module);
+        ASSERT_NE(song, nullptr);
+        const PatternCell* row = RowCells(song->patterns[0], 0, 2);
+        EXPECT_EQ(row[0].note, 13);
+        const PatternCell& cell = row[1];
+        EXPECT_EQ(std::vector<uint8_t>({cell.note, cell.instrument, cell.volume, cell.effect, cell.parameter}),
+                  std::vector<uint8_t>({c.expected.note, c.expected.instrument, c.expected.volume, c.expected.effect,
+                                        c.expected.parameter}))
+            << "packed bytes: " << c.packed.size();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     ModuleLoader, HeldCells,
     testing::Values(HeldCellsCase{"NoData", {}}, HeldCellsCase{"TwoCellsThenTheEnd", {0x81, 13, 0x81, 25}},
