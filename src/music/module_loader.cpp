@@ -291,8 +291,7 @@ void readSampleData(ModuleReader& in, const Song& song, Sample& sample, int inst
     if (song.sampleReady != nullptr) song.sampleReady(sample.data, bytes, 16, instrumentIndex, sampleIndex);
 }
 
-bool readInstrument(ModuleReader& in, Song& song, SampleBudget& budget, int index) {
-    Instrument& instrument = song.instruments[index];
+bool readInstrument(ModuleReader& in, const Song& song, Instrument& instrument, SampleBudget& budget, int index) {
     for (Sample*& slot : instrument.samples) slot = &emptySample;
     const uint32_t start = in.tell();
     const auto head = in.record<InstrumentHeadRecord>();
@@ -323,6 +322,26 @@ bool readInstrument(ModuleReader& in, Song& song, SampleBudget& budget, int inde
     return true;
 }
 
+// Instruments are read up to the file's end. From there on every header
+// reads as zeros: an instrument without samples that leaves the reading where
+// it is, so the rest of the count are empty and not held (a count of 32,767
+// in a file of a few bytes would otherwise take 13 MB). Instruments in the
+// file are held however many: a header of size zero is read again as the
+// next one.
+bool readInstruments(ModuleReader& in, Song& song, SampleBudget& budget) {
+    std::vector<Instrument> held;
+    bool loaded = true;
+    for (int i = 0; loaded && i < song.instrumentCount && in.bytesLeft(budget.fileLength) > 0; ++i) {
+        held.emplace_back();
+        loaded = readInstrument(in, song, held.back(), budget, i);
+    }
+    // A failed instrument is held too: FreeSong frees the samples it took.
+    song.heldInstrumentCount = static_cast<int16_t>(held.size());
+    song.instruments = new Instrument[held.size()];
+    std::copy(held.begin(), held.end(), song.instruments);
+    return loaded;
+}
+
 bool loadModule(ModuleReader& in, Song& song) {
     const uint32_t fileLength = in.length();
     SampleBudget budget{fileLength, fileLength};
@@ -343,10 +362,7 @@ bool loadModule(ModuleReader& in, Song& song) {
     song.patterns = new Pattern[song.allocatedPatternCount]();
     readPatterns(in, song, headerPatternCount, fileLength);
 
-    song.instruments = new Instrument[song.instrumentCount]();
-    for (int i = 0; i < song.instrumentCount; ++i)
-        if (!readInstrument(in, song, budget, i)) return false;
-    return true;
+    return readInstruments(in, song, budget);
 }
 }  // namespace
 
@@ -403,7 +419,7 @@ uint64_t PatternCellsHeld(const Song& song) {
 bool FreeSong(Song* song) {
     if (song == nullptr) return false;
     if (song->instruments != nullptr) {
-        for (int i = 0; i < song->instrumentCount; ++i) {
+        for (int i = 0; i < song->heldInstrumentCount; ++i) {
             Instrument& instrument = song->instruments[i];
             for (uint32_t s = 0; s < instrument.sampleCount; ++s) {
                 delete[] instrument.samples[s]->data;
