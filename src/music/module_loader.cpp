@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "music/module_records.h"
 #include "music/sequencer.h"
@@ -38,13 +39,10 @@ class ModuleReader {
 public:
     explicit ModuleReader(void* handle) : handle_(handle) {}
 
-    void bytes(void* destination, uint32_t count) {
-        callbacks.read(destination, static_cast<int32_t>(count), handle_);
-    }
-    uint8_t u8() {
-        uint8_t value = 0;
-        bytes(&value, 1);
-        return value;
+    // The number of bytes read: fewer than asked at the end of the data.
+    uint32_t bytes(void* destination, uint32_t count) {
+        const int32_t read = callbacks.read(destination, static_cast<int32_t>(count), handle_);
+        return read > 0 ? static_cast<uint32_t>(read) : 0;
     }
     template <typename Record>
     Record record() {
@@ -97,23 +95,29 @@ bool readHeader(ModuleReader& in, Song& song, uint16_t& headerPatternCount) {
                   std::to_string(song.defaultBpm) + " BPM)");
 }
 
-void unpackCell(ModuleReader& in, PatternCell& cell) {
-    const uint8_t b = in.u8();
+// A cell takes at most a flag byte and its five fields.
+constexpr uint32_t kPackedCellMaxBytes = 6;
+
+// Unpacks the cell at `next`, which is followed by at least
+// kPackedCellMaxBytes - 1 readable bytes; returns the byte after the cell.
+const uint8_t* unpackCell(const uint8_t* next, PatternCell& cell) {
+    const uint8_t b = *next++;
     if (b & 0x80) {
-        if (b & 0x01) cell.note = in.u8();
-        if (b & 0x02) cell.instrument = in.u8();
-        if (b & 0x04) cell.volume = in.u8();
-        if (b & 0x08) cell.effect = in.u8();
-        if (b & 0x10) cell.parameter = in.u8();
+        if (b & 0x01) cell.note = *next++;
+        if (b & 0x02) cell.instrument = *next++;
+        if (b & 0x04) cell.volume = *next++;
+        if (b & 0x08) cell.effect = *next++;
+        if (b & 0x10) cell.parameter = *next++;
     } else {
         cell.note = b;
-        cell.instrument = in.u8();
-        cell.volume = in.u8();
-        cell.effect = in.u8();
-        cell.parameter = in.u8();
+        cell.instrument = *next++;
+        cell.volume = *next++;
+        cell.effect = *next++;
+        cell.parameter = *next++;
     }
     if (cell.note == 97) cell.note = kKeyOffNote;
     if (cell.instrument > 128) cell.instrument = 0;
+    return next;
 }
 
 // The rows of a pattern's data that the file's remaining bytes can reach:
@@ -126,6 +130,7 @@ uint32_t rowsReached(ModuleReader& in, uint32_t fileLength, uint16_t rows, int c
 }
 
 void readPatterns(ModuleReader& in, Song& song, uint16_t headerPatternCount, uint32_t fileLength) {
+    std::vector<uint8_t> block;
     for (uint32_t p = 0; p < headerPatternCount; ++p) {
         const auto header = in.record<PatternHeaderRecord>();
         Pattern& pattern = song.patterns[p];
@@ -137,7 +142,19 @@ void readPatterns(ModuleReader& in, Song& song, uint16_t headerPatternCount, uin
         const uint32_t cellCount = pattern.storedRows * static_cast<uint32_t>(song.channelCount);
         if (cellCount == 0) continue;
         pattern.cells = new PatternCell[cellCount]();
-        for (uint32_t k = 0; k < cellCount; ++k) unpackCell(in, pattern.cells[k]);
+        // The cells are read in one block (a read through the callbacks for
+        // every byte would cost more than the unpacking), zeros after it as
+        // past the file's end. Cells from the block's end on would unpack
+        // from those zeros into empty cells: they are left empty. The reading
+        // goes on from the first byte the cells did not take.
+        const uint32_t start = in.tell();
+        const uint64_t wanted = std::min<uint64_t>(uint64_t{cellCount} * kPackedCellMaxBytes, in.bytesLeft(fileLength));
+        block.assign(wanted + kPackedCellMaxBytes, 0);
+        const uint32_t blockBytes = in.bytes(block.data(), static_cast<uint32_t>(wanted));
+        const uint8_t* next = block.data();
+        const uint8_t* const end = next + blockBytes;
+        for (uint32_t k = 0; k < cellCount && next < end; ++k) next = unpackCell(next, pattern.cells[k]);
+        in.seekTo(start + std::min(static_cast<uint32_t>(next - block.data()), blockBytes));
     }
     for (uint32_t p = headerPatternCount; p < song.allocatedPatternCount; ++p)
         song.patterns[p].rows = kMissingPatternRows;
@@ -274,8 +291,7 @@ void readSampleData(ModuleReader& in, const Song& song, Sample& sample, int inst
     if (song.sampleReady != nullptr) song.sampleReady(sample.data, bytes, 16, instrumentIndex, sampleIndex);
 }
 
-bool readInstrument(ModuleReader& in, Song& song, SampleBudget& budget, int index) {
-    Instrument& instrument = song.instruments[index];
+bool readInstrument(ModuleReader& in, const Song& song, Instrument& instrument, SampleBudget& budget, int index) {
     for (Sample*& slot : instrument.samples) slot = &emptySample;
     const uint32_t start = in.tell();
     const auto head = in.record<InstrumentHeadRecord>();
@@ -306,6 +322,26 @@ bool readInstrument(ModuleReader& in, Song& song, SampleBudget& budget, int inde
     return true;
 }
 
+// Instruments are read up to the file's end. From there on every header
+// reads as zeros: an instrument without samples that leaves the reading where
+// it is, so the rest of the count are empty and not held (a count of 32,767
+// in a file of a few bytes would otherwise take 13 MB). Instruments in the
+// file are held however many: a header of size zero is read again as the
+// next one.
+bool readInstruments(ModuleReader& in, Song& song, SampleBudget& budget) {
+    std::vector<Instrument> held;
+    bool loaded = true;
+    for (int i = 0; loaded && i < song.instrumentCount && in.bytesLeft(budget.fileLength) > 0; ++i) {
+        held.emplace_back();
+        loaded = readInstrument(in, song, held.back(), budget, i);
+    }
+    // A failed instrument is held too: FreeSong frees the samples it took.
+    song.heldInstrumentCount = static_cast<int16_t>(held.size());
+    song.instruments = new Instrument[held.size()];
+    std::copy(held.begin(), held.end(), song.instruments);
+    return loaded;
+}
+
 bool loadModule(ModuleReader& in, Song& song) {
     const uint32_t fileLength = in.length();
     SampleBudget budget{fileLength, fileLength};
@@ -326,10 +362,7 @@ bool loadModule(ModuleReader& in, Song& song) {
     song.patterns = new Pattern[song.allocatedPatternCount]();
     readPatterns(in, song, headerPatternCount, fileLength);
 
-    song.instruments = new Instrument[song.instrumentCount]();
-    for (int i = 0; i < song.instrumentCount; ++i)
-        if (!readInstrument(in, song, budget, i)) return false;
-    return true;
+    return readInstruments(in, song, budget);
 }
 }  // namespace
 
@@ -386,7 +419,7 @@ uint64_t PatternCellsHeld(const Song& song) {
 bool FreeSong(Song* song) {
     if (song == nullptr) return false;
     if (song->instruments != nullptr) {
-        for (int i = 0; i < song->instrumentCount; ++i) {
+        for (int i = 0; i < song->heldInstrumentCount; ++i) {
             Instrument& instrument = song->instruments[i];
             for (uint32_t s = 0; s < instrument.sampleCount; ++s) {
                 delete[] instrument.samples[s]->data;

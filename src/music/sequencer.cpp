@@ -24,12 +24,12 @@ const Pattern* patternAt(const Song& song, int order) {
 }
 
 const Instrument& instrumentOf(const Song& song, const ChannelState& channel) {
-    return channel.instrument < song.instrumentCount ? song.instruments[channel.instrument] : emptyInstrument;
+    return InstrumentAt(song, channel.instrument);
 }
 
+// The empty instrument's slots are null: its notes play the empty sample.
 Sample* sampleOf(const Song& song, const ChannelState& channel) {
-    if (channel.instrument >= song.instrumentCount) return &emptySample;
-    const Instrument& instrument = song.instruments[channel.instrument];
+    const Instrument& instrument = instrumentOf(song, channel);
     const uint8_t slot = instrument.keymap[channel.note];
     if (slot >= kSamplesPerInstrument || instrument.samples[slot] == nullptr) return &emptySample;
     return instrument.samples[slot];

@@ -103,7 +103,8 @@ struct Song {
     int16_t channelCount;
     uint32_t patternCount;
     uint32_t allocatedPatternCount;
-    int16_t instrumentCount;
+    int16_t instrumentCount;      // as the header declares
+    int16_t heldInstrumentCount;  // the first ones, in `instruments`; the rest are empty (InstrumentAt)
     uint16_t flags;
     int16_t defaultSpeed;
     int16_t defaultBpm;
@@ -130,3 +131,9 @@ struct Song {
 // Shared by every note that has no usable instrument or sample.
 extern Sample emptySample;
 extern Instrument emptyInstrument;
+
+// The instrument of a (0-based) number: a held one, or the empty instrument
+// for the others, those the file did not reach and those beyond the count.
+inline const Instrument& InstrumentAt(const Song& song, int index) {
+    return index >= 0 && index < song.heldInstrumentCount ? song.instruments[index] : emptyInstrument;
+}

@@ -18,7 +18,7 @@ namespace {
 class SavedSampleRecords {
 public:
     explicit SavedSampleRecords(const Song& song) {
-        for (int i = 0; i < song.instrumentCount; ++i) {
+        for (int i = 0; i < song.heldInstrumentCount; ++i) {
             const Instrument& instrument = song.instruments[i];
             for (uint32_t s = 0; s < instrument.sampleCount; ++s)
                 saved_.emplace_back(instrument.samples[s], *instrument.samples[s]);

@@ -4,9 +4,11 @@
 
 namespace {
 
-// Grows a key array by one element, keeping the existing keys.
+// Makes room for key number count + 1, keeping the existing keys: a new
+// array only when the present one is full.
 CurveKey* growKeys(CurveKey* keys, uint32_t count) {
-    CurveKey* grown = new CurveKey[count + 1];
+    if (keys != nullptr && count < KeyArrayRoom(count)) return keys;
+    CurveKey* grown = new CurveKey[KeyArrayRoom(count + 1)];
     if (keys != nullptr) std::copy(keys, keys + count, grown);
     delete[] keys;
     return grown;

@@ -1,4 +1,5 @@
 #pragma once
+#include <bit>
 #include <cstdint>
 
 // An animated value: a three-channel (X, Y, Z) Kochanek-Bartels spline over
@@ -25,9 +26,14 @@ struct CurveKey {
     float prevValue;  // the first key: its own value
 };
 
+// The keys a channel's array has room for: keyCount rounded up to a power of
+// two, so that adding n keys one at a time copies fewer than 2n keys rather
+// than n * n / 2 (a track of a few thousand items makes a curve that long).
+inline uint32_t KeyArrayRoom(uint32_t keyCount) { return std::bit_ceil(keyCount); }
+
 struct CurveNode {
     double length;      // last key's time + 1; 1.0 with one key; 0 when empty
-    CurveKey* keysX;    // each channel keyCount long; null when empty
+    CurveKey* keysX;    // each channel keyCount long, room for KeyArrayRoom; null when empty
     CurveKey* keysY;
     CurveKey* keysZ;
     int32_t mode;       // 2 = framed (path bindings with a tangent frame); else plain

@@ -18,7 +18,7 @@ CurveNode* newCompanion() {
 }
 
 CurveKey* copyKeys(const CurveKey* keys, uint32_t count) {
-    CurveKey* copy = new CurveKey[count];
+    CurveKey* copy = new CurveKey[KeyArrayRoom(count)];
     std::copy(keys, keys + count, copy);
     return copy;
 }

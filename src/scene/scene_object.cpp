@@ -35,15 +35,26 @@ void releaseSceneObject(SceneObject& object) {
 
 }  // namespace
 
+// Object slots from objectCount on and controller entries from
+// controllerCount on are never written: loading sets each count before it
+// fills the slots, a copy takes its source's counts. They are still as
+// InitModel left them, so only the used ones are released and reset (a
+// scene's 51 models of 50 slots each would otherwise cost thousands of
+// resets, however little they hold).
 void ReleaseModel(Model& model) {
     for (uint32_t i = 0; i < model.controllerCount; ++i) {
         Controller* controller = model.controllers[i].controller;
-        if (controller == nullptr) continue;
-        controller->Release();
-        delete controller;
+        if (controller != nullptr) {
+            controller->Release();
+            delete controller;
+        }
+        model.controllers[i] = ControllerEntry{};
     }
-    for (SceneObject& object : model.objects) releaseSceneObject(object);
-    InitModel(model);
+    model.controllerCount = 0;
+    for (uint32_t i = 0; i < model.objectCount; ++i) releaseSceneObject(model.objects[i]);
+    model.objectCount = 0;
+    model.source = nullptr;
+    model.placement = identityMatrix();
 }
 
 bool CreateMeshBuffers(SceneObject& object, uint32_t vertexCount, uint32_t triangleCount) {

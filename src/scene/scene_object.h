@@ -93,7 +93,9 @@ void InitSceneObject(SceneObject& object);
 // All slots empty, placement identity, no source, no controllers.
 void InitModel(Model& model);
 // Releases what the model owns (buffers, curves, controllers, arrays) and
-// leaves it initialised. The presentation never calls it; tools and tests do.
+// leaves it initialised. Only the object slots and controller entries below
+// its counts may hold anything, as loading and copying leave them. The
+// presentation never calls it; tools and tests do.
 void ReleaseModel(Model& model);
 
 inline bool HasWorkingArrays(const SceneObject& object) {

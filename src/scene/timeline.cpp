@@ -9,8 +9,12 @@ Timeline globalTimeline{};  // zero is the state InitTimeline leaves
 
 namespace {
 
+// Loading adds entries one at a time and empties the table after each: only
+// a table that UpdateTimeline filled is written again.
 void clearChannels(Timeline& timeline) {
+    if (!timeline.channelsFilled) return;
     std::fill(std::begin(timeline.channels), std::end(timeline.channels), TimelineChannel{0, nullptr});
+    timeline.channelsFilled = false;
 }
 
 // A local time as the integer the clock shows: truncated toward zero and
@@ -26,6 +30,7 @@ void InitTimeline(Timeline& timeline) {
     timeline.currentTime = 0;
     timeline.entryCount = 0;
     timeline.entries = nullptr;
+    timeline.channelsFilled = true;  // whatever the table holds
     clearChannels(timeline);
 }
 
@@ -50,6 +55,7 @@ void AddTimelineEntry(Timeline& timeline, const TimelineEntry& entry) {
 
 void UpdateTimeline(Timeline& timeline, uint32_t time) {
     clearChannels(timeline);
+    timeline.channelsFilled = true;
     timeline.currentTime = time;
     for (uint32_t i = 0; i < timeline.entryCount; ++i) {
         const TimelineEntry& entry = timeline.entries[i];

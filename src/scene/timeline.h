@@ -36,6 +36,9 @@ struct Timeline {
     uint32_t entryCount;
     TimelineEntry* entries;  // heap, sorted by start
     TimelineChannel channels[kTimelineChannels];
+    // UpdateTimeline has filled the channel table since it was last emptied;
+    // while clear, the table is all inactive and emptying it costs nothing.
+    bool channelsFilled;
 };
 
 // No entries; the channel table is all inactive.

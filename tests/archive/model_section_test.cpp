@@ -443,6 +443,43 @@ TEST(ModelSection, SectionFillsTheTableSlotsInOrder) {
     EXPECT_EQ(memory.liveBuffers(), 0);
 }
 
+// Releasing a loaded model frees all it holds and leaves every slot as
+// InitModel does, so that the slot loads again like a fresh one.
+TEST(ModelSection, ReleasedModelIsEmptyAndLoadsAgain) {
+    MemoryDevice memory;
+    MessageCapture capture;
+    LoadedModel model;
+    ModelSpec library = librarySpec();
+    library.controllers.erase(library.controllers.begin() + 1);  // no unsupported type here
+    ASSERT_TRUE(loadModelSpec(library, *model));
+    model->source = &modelTable.models[0];
+    model->placement.m[3][0] = 5;
+    ReleaseModel(*model);
+
+    EXPECT_EQ(memory.liveBuffers(), 0);
+    EXPECT_EQ(model->objectCount, 0u);
+    EXPECT_EQ(model->controllerCount, 0u);
+    EXPECT_EQ(model->source, nullptr);
+    const Matrix4 identity = identityMatrix();
+    EXPECT_EQ(std::memcmp(&model->placement, &identity, sizeof(Matrix4)), 0);
+    for (const SceneObject& object : model->objects) {
+        EXPECT_EQ(object.vertexBuffer, nullptr);
+        EXPECT_EQ(object.pathCurve, nullptr);
+        EXPECT_EQ(object.isGroup, 0);
+        EXPECT_TRUE(object.workingVertices.empty() && object.childIndices.empty() && object.pathRecords.empty());
+    }
+    for (const ControllerEntry& entry : model->controllers) EXPECT_EQ(entry.controller, nullptr);
+
+    ModelSpec square;
+    square.objects = {squareSpec()};
+    ASSERT_TRUE(loadModelSpec(square, *model));
+    EXPECT_EQ(model->objectCount, 1u);
+    EXPECT_EQ(model->controllerCount, 0u);
+    EXPECT_EQ(model->objects[0].vertexCount, 4u);
+    EXPECT_TRUE(model->objects[2].childIndices.empty());
+    EXPECT_EQ(memory.liveBuffers(), 3);
+}
+
 TEST(ModelSection, RejectsMoreModelsThanTheTableHolds) {
     MessageCapture capture;
     ByteWriter out;

@@ -137,6 +137,28 @@ TEST(ModuleLoader, RowsPastTheFileEndReadAsEmpty) {
     }
 }
 
+// The file may end inside a cell: its missing fields read as zeros.
+TEST(ModuleLoader, CellCutByTheFileEndTakesZerosForTheRest) {
+    struct Case {
+        std::vector<uint8_t> packed;
+        PatternCell expected;  // the second cell
+    };
+    for (const Case& c : {Case{{0x81, 13, 0x9F, 25, 3}, {25, 3, 0, 0, 0}}, Case{{0x81, 13, 49, 2}, {49, 2, 0, 0, 0}},
+                          Case{{0x81, 13, 0x9F}, {0, 0, 0, 0, 0}}}) {
+        XmModule module = smallModule(2, 4, 0);
+        module.patterns[0].packedData = c.packed;
+        SongPtr song = loadSong(module);
+        ASSERT_NE(song, nullptr);
+        const PatternCell* row = RowCells(song->patterns[0], 0, 2);
+        EXPECT_EQ(row[0].note, 13);
+        const PatternCell& cell = row[1];
+        EXPECT_EQ(std::vector<uint8_t>({cell.note, cell.instrument, cell.volume, cell.effect, cell.parameter}),
+                  std::vector<uint8_t>({c.expected.note, c.expected.instrument, c.expected.volume, c.expected.effect,
+                                        c.expected.parameter}))
+            << "packed bytes: " << c.packed.size();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     ModuleLoader, HeldCells,
     testing::Values(HeldCellsCase{"NoData", {}}, HeldCellsCase{"TwoCellsThenTheEnd", {0x81, 13, 0x81, 25}},
@@ -226,6 +248,41 @@ TEST(ModuleLoader, InstrumentWithoutSamplesHasSixteenEmptySlots) {
     EXPECT_EQ(song->instruments[2].sampleCount, 1u);
     EXPECT_EQ(song->instruments[2].samples[0]->length, 4000u);
     EXPECT_EQ(song->instruments[0].samples[1], &emptySample);
+}
+
+constexpr size_t kInstrumentCountField = 72;
+
+void putU16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
+    bytes[at] = static_cast<uint8_t>(value);
+    bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+// From the file's end on every instrument header reads as zeros: the rest of
+// the declared count are empty instruments, not held.
+TEST(ModuleLoader, InstrumentsPastTheFileEndAreEmptyAndNotHeld) {
+    std::vector<uint8_t> bytes = writeXm(smallModule(2, 4, 1));
+    putU16(bytes, kInstrumentCountField, 32767);
+    SongPtr song = loadSong(bytes);
+    ASSERT_NE(song, nullptr);
+    EXPECT_EQ(song->instrumentCount, 32767);
+    EXPECT_EQ(song->heldInstrumentCount, 1);
+    EXPECT_EQ(InstrumentAt(*song, 0).samples[0]->length, 4000u);
+    for (int i : {-1, 1, 2, 32766, 32767}) EXPECT_EQ(&InstrumentAt(*song, i), &emptyInstrument) << "instrument " << i;
+}
+
+// An instrument header of size 0 leaves the reading at its start: the next
+// instrument reads the same bytes, inside the file, and is held.
+TEST(ModuleLoader, InstrumentHeaderOfSizeZeroIsReadAgainForTheNext) {
+    XmModule module = smallModule(2, 4, 0);
+    const size_t instrumentStart = writeXm(module).size();
+    module.instruments = {XmInstrument{}};
+    std::vector<uint8_t> bytes = writeXm(module);
+    for (int k = 0; k < 4; ++k) bytes[instrumentStart + k] = 0;
+    putU16(bytes, kInstrumentCountField, 3);
+    SongPtr song = loadSong(bytes);
+    ASSERT_NE(song, nullptr);
+    EXPECT_EQ(song->heldInstrumentCount, 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(InstrumentAt(*song, i).samples[0], &emptySample) << "instrument " << i;
 }
 
 TEST(ModuleLoader, EnvelopesAndFadeout) {

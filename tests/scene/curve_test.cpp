@@ -77,6 +77,25 @@ TEST(Curve, AddKeyKeepsTheNeighbourCaches) {
     EXPECT_EQ(c->keysY[2].prevValue, 10.0f);
 }
 
+// Keys are added into arrays that grow by doubling; a copy must leave the
+// same room, since keys may be added to it too.
+TEST(Curve, KeysAddedPastEveryGrowthStepAndToACopyKeepTheirValues) {
+    Curve c;
+    for (int k = 0; k < 9; ++k) c->AddKey(static_cast<float>(k), 0, 0, 0, 0, 0, static_cast<float>(10 * k));
+    Curve copy;
+    copy->CopyCurve(*c.node);
+    for (CurveNode* node : {c.node, copy.node})
+        for (int k = 9; k < 13; ++k) node->AddKey(static_cast<float>(k), 0, 0, 0, 0, 0, static_cast<float>(10 * k));
+    for (CurveNode* node : {c.node, copy.node}) {
+        ASSERT_EQ(node->keyCount, 13u);
+        for (uint32_t k = 0; k < 13; ++k) {
+            EXPECT_EQ(node->keysX[k].value->value, static_cast<float>(k)) << "key " << k;
+            EXPECT_EQ(node->keysX[k].time, 10.0f * k) << "key " << k;
+            if (k > 0) EXPECT_EQ(node->keysX[k].prevValue, static_cast<float>(k - 1)) << "key " << k;
+        }
+    }
+}
+
 struct ValueCase {
     double t;
     float expected;

@@ -124,6 +124,20 @@ TEST(Timeline, ChannelsOutsideTheTableAreNeverActive) {
     EXPECT_TRUE(lookupAt(*t, 10, 0, 31, 254).active);
 }
 
+// The table refers to entries by address, and adding one moves them: an
+// added entry empties the table until the next update fills it again.
+TEST(Timeline, AddingAnEntryEmptiesTheTableUntilTheNextUpdate) {
+    TestTimeline t;
+    AddTimelineEntry(*t, timelineEntry(0, 3, 4, true));
+    EXPECT_TRUE(lookupAt(*t, 10, 0, 3, 4).active);
+    AddTimelineEntry(*t, timelineEntry(0, 5, 6, true));
+    uint32_t local = 0;
+    float rate = 0;
+    EXPECT_FALSE(LookupChannel(*t, 0, 3, 4, &local, &rate));
+    EXPECT_TRUE(lookupAt(*t, 10, 0, 3, 4).active);
+    EXPECT_TRUE(lookupAt(*t, 10, 0, 5, 6).active);
+}
+
 TEST(Timeline, ClearLeavesNoEntriesAndNothingActive) {
     TestTimeline t;
     AddTimelineEntry(*t, timelineEntry(0, 3, 4, true));
