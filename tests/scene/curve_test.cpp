@@ -91,7 +91,9 @@ TEST(Curve, KeysAddedPastEveryGrowthStepAndToACopyKeepTheirValues) {
         for (uint32_t k = 0; k < 13; ++k) {
             EXPECT_EQ(node->keysX[k].value->value, static_cast<float>(k)) << "key " << k;
             EXPECT_EQ(node->keysX[k].time, 10.0f * k) << "key " << k;
-            if (k > 0) EXPECT_EQ(node->keysX[k].prevValue, static_cast<float>(k - 1)) << "key " << k;
+            if (k > 0) {
+                EXPECT_EQ(node->keysX[k].prevValue, static_cast<float>(k - 1)) << "key " << k;
+            }
         }
     }
 }
