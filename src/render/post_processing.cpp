@@ -1,5 +1,6 @@
 #include "render/post_processing.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "render/device.h"
@@ -36,6 +37,26 @@ constexpr float kTapWeights[kBlurTaps] = {0.07f, 0.11f, 0.14f, 0.36f, 0.14f, 0.1
 constexpr int kCentreTap = 3;
 
 RECT toRect(const EffectRect& r) { return RECT{r.x, r.y, r.x + r.width, r.y + r.height}; }
+
+// The screen pixels whose samples of the undistorted picture can reach a
+// texel of `r`. A pixel reads the texels either side of its own position, so
+// two pixels around r cover it with room to spare. The composite samples with
+// wrapping (the device's standing address mode): a reach past the left or
+// right edge of the scene target comes back at the other, one past its
+// bottom at the top of the screen (one above its top comes back below the
+// picture, which ends at row 768). Sums in 64 bits: a viewport track may
+// hold any 32-bit values.
+RECT compositeReach(const EffectRect& r) {
+    constexpr int64_t kReach = 2, kTarget = kSceneTargetSize;
+    const int64_t left = int64_t{r.x} - kReach, right = int64_t{r.x} + r.width + kReach;
+    const int64_t top = int64_t{r.y} - kReach, bottom = int64_t{r.y} + r.height + kReach;
+    const bool wrapsAcross = left < 0 || right > kTarget;
+    const bool wrapsDown = bottom > kTarget;
+    const auto edge = [](int64_t at, uint32_t size) { return static_cast<int32_t>(std::clamp<int64_t>(at, 0, size)); };
+    return RECT{wrapsAcross ? 0 : edge(left, kScreenWidth), wrapsDown ? 0 : edge(top, kScreenHeight),
+                wrapsAcross ? static_cast<int32_t>(kScreenWidth) : edge(right, kScreenWidth),
+                edge(bottom, kScreenHeight)};
+}
 
 struct Corner {
     float x, y;
@@ -254,6 +275,7 @@ void applyAccumulation(const EffectRect& rect) {
 
 void compositeLayer() {
     const PassGroup group("compositeLayer");
+    const LayerState& layer = layerTable[currentLayer];
     device->SetRenderTarget(0, mainRenderTarget);
     device->SetDepthStencilSurface(mainDepthStencil);
     const D3DVIEWPORT9 screen{0, 0, kScreenWidth, kScreenHeight, 0.0f, 1.0f};
@@ -267,7 +289,22 @@ void compositeLayer() {
     depthOffBlending(TRUE);
 
     device->SetTexture(0, sceneRenderTargetTexture);
+    // Undistorted, each pixel reads the scene target's texels around its own
+    // position, and outside the layer's rectangle the target holds the clear
+    // colour, alpha 0, which the blend leaves as it was. The streak draws past
+    // the rectangle, so a streaking layer composites everywhere; so does a
+    // rectangle with negative numbers (the scene viewport reads them as huge
+    // unsigned ones).
+    const EffectRect rect = layerRect(layer);
+    const bool onlyTheRectangle = warpGridUndistorted && layer.streakOn == 0 && rect.x >= 0 && rect.y >= 0 &&
+                                  rect.width > 0 && rect.height > 0;
+    if (onlyTheRectangle) {
+        const RECT area = compositeReach(rect);
+        device->SetScissorRect(&area);
+        device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    }
     drawWarpGrid();
+    if (onlyTheRectangle) device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
 }
 
 void drawFade() {

@@ -9,6 +9,7 @@ TexturedScreenVertex warpGridVertices[kWarpGridVertexCount];
 uint16_t warpGridIndices[kWarpGridIndexCount];
 WarpSlot warpSlots[kWarpSlotCount];
 int32_t currentWarpSlot = 0;
+bool warpGridUndistorted = true;
 
 namespace {
 
@@ -34,6 +35,7 @@ void buildWarpGrid(float x0, float y0, float x1, float y1) {
             vertex.v = static_cast<float>(r) * kGridStep;
         }
     }
+    warpGridUndistorted = false;  // v runs to 1 here, not to 0.75
 }
 
 void buildWarpIndices() {
@@ -90,22 +92,40 @@ void updateWarpCoordinates(int32_t slot) {
     const int32_t number = warpSlots[slot].warpSelected;
     const WarpFunction warp = warpFunctions[number >= 0 ? number : 0];
     TexturedScreenVertex* vertex = warpGridVertices;
+    bool undistorted = true;
     for (int r = 0; r < kWarpGridEdge; ++r) {
         const float v = static_cast<float>(r) * kPictureRowStep;
         for (int c = 0; c < kWarpGridEdge; ++c, ++vertex) {
-            const WarpCoordinate warped = warp(static_cast<float>(c) * kGridStep, v);
+            const float u = static_cast<float>(c) * kGridStep;
+            const WarpCoordinate warped = warp(u, v);
             vertex->u = warped.u;
             vertex->v = warped.v;
+            undistorted = undistorted && warped.u == u && warped.v == v;
         }
     }
+    warpGridUndistorted = undistorted;
 }
 
+// Undistorted, the coordinates are one affine function of the position over
+// the whole grid, so the grid's four corners as two triangles, split along
+// the same diagonal as every cell, give each pixel the coordinates the
+// 28,800 small ones give (a whole-show film of both is identical frame for
+// frame), for a fraction of the rasteriser's set-up work.
 void drawWarpGrid() {
     device->BeginScene();
     device->SetRenderState(D3DRS_ZENABLE, FALSE);
     device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-    device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, kWarpGridVertexCount, kWarpGridPrimitiveCount,
-                                   warpGridIndices, D3DFMT_INDEX16, warpGridVertices, sizeof(TexturedScreenVertex));
+    if (warpGridUndistorted) {
+        constexpr int kLastRow = (kWarpGridEdge - 1) * kWarpGridEdge, kLastColumn = kWarpGridEdge - 1;
+        const TexturedScreenVertex corners[4] = {warpGridVertices[kLastRow], warpGridVertices[0],
+                                                 warpGridVertices[kLastRow + kLastColumn],
+                                                 warpGridVertices[kLastColumn]};
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, corners, sizeof corners[0]);
+    } else {
+        device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, kWarpGridVertexCount, kWarpGridPrimitiveCount,
+                                       warpGridIndices, D3DFMT_INDEX16, warpGridVertices,
+                                       sizeof(TexturedScreenVertex));
+    }
     device->SetRenderState(D3DRS_ZENABLE, TRUE);
     device->EndScene();
 }

@@ -35,6 +35,10 @@ extern WarpSlot warpSlots[kWarpSlotCount];
 // The slot the warp functions read; every slot operation below sets it.
 extern int32_t currentWarpSlot;
 
+// True when the grid's coordinates are the undistorted picture, (u, v) of
+// every point as the last updateWarpCoordinates computed them without a warp.
+extern bool warpGridUndistorted;
+
 // The input coordinate of the previous call of function 10, shared by all
 // slots and kept across frames.
 extern float smearPreviousU;

@@ -183,6 +183,66 @@ TEST_F(PostProcessing, CompositeSamplesThroughTheWarpGrid) {
     expectColour(screen.at(800, 500), green, 2, "above the copy");
 }
 
+// Undistorted, the composite draws two triangles and only around the layer's
+// rectangle; no pixel may differ from the whole 121 x 121 grid drawn over the
+// whole screen. The rectangles touch each edge, where the sampling wraps
+// round to the far side of the scene target (column 1023 reaches screen
+// column 0, row 1023 the top row); the rectangle's edge is another colour
+// than its inside, so that every texel a neighbour can read counts.
+class CompositeAreas : public PostProcessing, public testing::WithParamInterface<EffectRect> {
+protected:
+    Pixels composite(bool wholeGrid) {
+        const EffectRect rect = GetParam();
+        LayerState& layer = layerTable[0];
+        layer.viewportX = rect.x;
+        layer.viewportY = rect.y;
+        layer.viewportWidth = rect.width;
+        layer.viewportHeight = rect.height;
+        fill(mainRenderTarget, D3DCOLOR_ARGB(255, 0, 0, 255));
+        fill(sceneRenderTarget, D3DCOLOR_ARGB(0, 90, 90, 90));
+        fill(sceneRenderTarget, D3DCOLOR_ARGB(255, 255, 0, 0), &rect);
+        const EffectRect inside{rect.x + 1, rect.y + 1, rect.width - 2, rect.height - 2};
+        fill(sceneRenderTarget, D3DCOLOR_ARGB(160, 0, 255, 0), &inside);
+        updateWarpCoordinates(0);
+        if (wholeGrid) warpGridUndistorted = false;
+        compositeLayer();
+        return Pixels(mainRenderTarget);
+    }
+};
+
+TEST_P(CompositeAreas, ChangeNoPixelOfTheWholeGridsPicture) {
+    const Pixels whole = composite(true);
+    const Pixels quick = composite(false);
+    ASSERT_TRUE(whole.valid() && quick.valid());
+    EXPECT_TRUE(quick == whole);
+    EXPECT_EQ(renderState(D3DRS_SCISSORTESTENABLE), static_cast<DWORD>(FALSE));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rectangles, CompositeAreas,
+                         testing::Values(EffectRect{512, 0, 512, 768}, EffectRect{0, 0, 512, 768},
+                                         EffectRect{640, 64, 320, 240}, EffectRect{64, 464, 320, 240},
+                                         EffectRect{200, 700, 300, 324}, EffectRect{300, 200, 1, 1}));
+
+// A distorted grid samples the rectangle from anywhere on the screen: a
+// window in the top left quarter, shown by function 9 in the lower right.
+TEST_F(PostProcessing, WarpedWindowReachesBeyondItsRectangle) {
+    fill(mainRenderTarget, D3DCOLOR_ARGB(255, 0, 0, 0));
+    fill(sceneRenderTarget, D3DCOLOR_ARGB(0, 0, 0, 0));
+    const EffectRect window{0, 0, 512, 384};
+    fill(sceneRenderTarget, D3DCOLOR_ARGB(255, 255, 0, 0), &window);
+    LayerState& layer = layerTable[0];
+    layer.viewportWidth = window.width;
+    layer.viewportHeight = window.height;
+    setWarpAmount(1.0f, 0);
+    selectWarpFunction(9, 0);
+    updateWarpCoordinates(0);
+    compositeLayer();
+
+    const Pixels screen(mainRenderTarget);
+    ASSERT_TRUE(screen.valid());
+    expectColour(screen.at(800, 600), {255, 0, 0, 0}, 2, "the copy's top left");
+}
+
 struct EffectOff {
     bool glow;
     float value;

@@ -168,11 +168,17 @@ INSTANTIATE_TEST_SUITE_P(AllFunctions, WarpFunctionCoordinates, testing::ValuesI
                                     std::to_string(info.index);
                          });
 
-// With amount 0 every function leaves the picture undistorted.
+// With amount 0 every function leaves the picture undistorted, and the grid
+// says so; any other amount distorts it, except function 0's, which is the
+// undistorted picture itself.
 TEST(WarpGrid, AmountZeroLeavesEveryCoordinateUndistorted) {
     for (int function = 0; function < kWarpFunctionCount; ++function) {
+        prepareSlot(function, 2.0f, 0.5f);
+        updateWarpCoordinates(kSlot);
+        EXPECT_EQ(warpGridUndistorted, function == 0) << "function " << function;
         prepareSlot(function, 2.0f, 0.0f);
         updateWarpCoordinates(kSlot);
+        EXPECT_TRUE(warpGridUndistorted) << "function " << function;
         for (int row = 0; row < kWarpGridEdge; row += 7) {
             for (int column = 0; column < kWarpGridEdge; column += 5) {
                 ASSERT_NEAR(gridPoint(row, column).u, gridU(column), 1e-6) << "function " << function;
