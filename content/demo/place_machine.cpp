@@ -1,8 +1,8 @@
 // "machine": a machine room of turning, twisting parts with glowing seams.
 // Brass gears mesh on a wall of steel plates, a shaft wrings itself below
 // them, pistons pump, a caged core of energy pulses on the beat and lights
-// the room orange through its bars; a cool light from above and a violet
-// one sweeping over the gears complete the three shadow-casting lights.
+// the room orange through its bars; a violet lamp sweeping over the gears is
+// the second shadow-casting light, and a cool blue ambient fills the rest.
 #include <bit>
 #include <cmath>
 
@@ -292,9 +292,8 @@ void addMachine(DemoBuilder& demo) {
     const uint32_t sweeper = demo.model(sweepingLamp());
 
     SceneSpec scene;
-    scene.own = ownModel(0xFF1C2230u, {room(looks), fittings(looks),
-                                       lightMarker({7, 2.5f, -1}, kSubsetPointLight, 0xE6C86020u),
-                                       lightMarker({-8, 8.5f, -8}, kSubsetPointLight, 0xFF5090E0u)});
+    scene.own = ownModel(0xFF405078u, {room(looks), fittings(looks),
+                                       lightMarker({7, 2.5f, -1}, kSubsetPointLight, 0xE6C86020u)});
     const float d = kMeshDistance;
     const Vec3 g = kGearCentre;
     scene.placements = {

@@ -197,8 +197,7 @@ void addScreens(DemoBuilder& demo) {
         14994));
 
     SceneSpec scene;
-    scene.own = ownModel(0xFF1A1A24u, {floorOf(t), towerCore(t), cables(t), bankPictures(),
-                                        lightMarker({0, 1.8f, -5.5f}, kSubsetPointLight, 0x40E08838u)});
+    scene.own = ownModel(0xFF1A1A24u, {floorOf(t), towerCore(t), cables(t), bankPictures()});
     scene.placements.push_back(copyOf(magenta, {0, 0, 0}));
     scene.placements.push_back(copyOf(cyan, {0, 0, 0}));
     std::optional<uint32_t> towerCopy, casingCopy;

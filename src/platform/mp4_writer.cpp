@@ -19,7 +19,7 @@ namespace {
 // x264's rate control at a quality that keeps the presentation's fine lines,
 // and a fixed thread count: x264's output depends on it, and a film should
 // come out the same on every machine.
-constexpr const char* kVideoPreset = "fast";
+constexpr const char* kVideoPreset = "veryfast";
 constexpr const char* kVideoQuality = "18";
 constexpr int kVideoThreads = 2;
 constexpr int64_t kAudioBitRate = 128000;
