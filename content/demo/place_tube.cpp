@@ -149,11 +149,15 @@ ModelSpec tube(const TubeLooks& looks) {
     }
     mesh.endSubset(looks.rib);
     // The far end: a white disc closing the tube, light at the end of it;
-    // and the rim between inside and outside at the near end.
+    // and the rim between inside and outside at the near end. The disc is an
+    // opaque lit surface, four times the dim ambient, that glows: the streak
+    // fades the coverage of unlit surfaces, which would leave it grey.
     constexpr int kDiscPoints = 24;
     mesh.rings(4, kDiscPoints, [](int) { return kLength; }, [](int i) { return (kRadius + kSkin) * i / 4; },
                [](int) { return 0.5f; }, 1, BoundMesh::kBackwards);
-    mesh.endSubset(glowingLook(kTexWhite, kTexWhite, 0xFFFFF0F8u));
+    Look farEnd{kTexWhite, kTexWhite, kTexFlatNormal, kTexNoGlow, kTexWhite, platform::D3DTOP_MODULATE4X};
+    farEnd.vertexColour = 0xFFFFF0F8u;
+    mesh.endSubset(farEnd);
     mesh.rings(1, kDiscPoints, [](int) { return 0.0f; }, [](int i) { return kRadius + kSkin * i; },
                [](int) { return 0.5f; }, 1, BoundMesh::kBackwards);
     mesh.endSubset(looks.skin);
