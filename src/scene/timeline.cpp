@@ -45,11 +45,15 @@ void AddTimelineEntry(Timeline& timeline, const TimelineEntry& entry) {
     const uint32_t count = timeline.entryCount + 1;
     auto* grown = static_cast<TimelineEntry*>(std::realloc(timeline.entries, count * sizeof(TimelineEntry)));
     if (grown == nullptr) std::abort();
-    grown[count - 1] = entry;
+    // The entries before it are sorted: it goes after every entry that starts
+    // no later, as a stable sort of them all would put it, in linear time.
+    TimelineEntry* const last = grown + count - 1;
+    *last = entry;
+    TimelineEntry* const place = std::upper_bound(
+        grown, last, entry.start, [](uint32_t start, const TimelineEntry& other) { return start < other.start; });
+    std::rotate(place, last, last + 1);
     timeline.entries = grown;
     timeline.entryCount = count;
-    std::stable_sort(grown, grown + count,
-                     [](const TimelineEntry& a, const TimelineEntry& b) { return a.start < b.start; });
     clearChannels(timeline);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,24 @@ TEST(Timeline, OnEntryStaysOnUntilStrictlyAfterTheOffEntry) {
     EXPECT_FALSE(lookupAt(*t, 0, 0, 31, 125).active);
     // Other channels stay off.
     EXPECT_FALSE(lookupAt(*t, 300, 0, 31, 124).active);
+}
+
+// Entries are kept in start order; of entries with the same start the one
+// added last decides, wherever it was added among the others.
+TEST(Timeline, KeepsEntriesInStartOrderAndEqualStartsInTheOrderAdded) {
+    TestTimeline t;
+    const uint32_t starts[] = {500, 100, 500, 300, 100, 900, 0, 500};
+    for (uint32_t i = 0; i < std::size(starts); ++i) {
+        // The local clock's offset numbers the entries in the order added.
+        AddTimelineEntry(*t, timelineEntry(starts[i], 4, 9, i % 2 == 0, 1.0f, i));
+    }
+    const uint32_t expected[] = {6, 1, 4, 3, 0, 2, 7, 5};
+    ASSERT_EQ((*t).entryCount, std::size(expected));
+    for (uint32_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ((*t).entries[i].startOffset, expected[i]) << "entry " << i;
+    }
+    // At 600 the last entry added at 500 (the eighth, off) decides.
+    EXPECT_FALSE(lookupAt(*t, 600, 0, 4, 9).active);
 }
 
 struct LocalTimeCase {
