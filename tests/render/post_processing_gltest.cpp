@@ -161,12 +161,15 @@ TEST_F(PostProcessing, CompositeBlendsBySceneAlphaAndKeepsPositions) {
 }
 
 // The warp grid's coordinates decide what the screen shows: function 9 at
-// full amount puts the whole picture in the lower right quarter.
+// full amount puts the whole picture in the lower right quarter, even when
+// the layer's rectangle is the top left one.
 TEST_F(PostProcessing, CompositeSamplesThroughTheWarpGrid) {
     fill(mainRenderTarget, D3DCOLOR_ARGB(255, 0, 0, 0));
     fill(sceneRenderTarget, D3DCOLOR_ARGB(255, 0, 255, 0));
     const EffectRect topLeftQuarter{0, 0, 512, 384};
     fill(sceneRenderTarget, D3DCOLOR_ARGB(255, 255, 0, 0), &topLeftQuarter);
+    layerTable[0].viewportWidth = topLeftQuarter.width;
+    layerTable[0].viewportHeight = topLeftQuarter.height;
     setWarpAmount(1.0f, 0);
     selectWarpFunction(9, 0);
     updateWarpCoordinates(0);
@@ -222,26 +225,6 @@ INSTANTIATE_TEST_SUITE_P(Rectangles, CompositeAreas,
                          testing::Values(EffectRect{512, 0, 512, 768}, EffectRect{0, 0, 512, 768},
                                          EffectRect{640, 64, 320, 240}, EffectRect{64, 464, 320, 240},
                                          EffectRect{200, 700, 300, 324}, EffectRect{300, 200, 1, 1}));
-
-// A distorted grid samples the rectangle from anywhere on the screen: a
-// window in the top left quarter, shown by function 9 in the lower right.
-TEST_F(PostProcessing, WarpedWindowReachesBeyondItsRectangle) {
-    fill(mainRenderTarget, D3DCOLOR_ARGB(255, 0, 0, 0));
-    fill(sceneRenderTarget, D3DCOLOR_ARGB(0, 0, 0, 0));
-    const EffectRect window{0, 0, 512, 384};
-    fill(sceneRenderTarget, D3DCOLOR_ARGB(255, 255, 0, 0), &window);
-    LayerState& layer = layerTable[0];
-    layer.viewportWidth = window.width;
-    layer.viewportHeight = window.height;
-    setWarpAmount(1.0f, 0);
-    selectWarpFunction(9, 0);
-    updateWarpCoordinates(0);
-    compositeLayer();
-
-    const Pixels screen(mainRenderTarget);
-    ASSERT_TRUE(screen.valid());
-    expectColour(screen.at(800, 600), {255, 0, 0, 0}, 2, "the copy's top left");
-}
 
 struct EffectOff {
     bool glow;
