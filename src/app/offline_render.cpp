@@ -13,25 +13,60 @@
 
 namespace {
 
-// The back buffer as presented, locked for reading while this lives: rows of
-// B, G, R, X bytes, top row first.
-class BackBufferPixels {
+// A surface's pixels, locked for reading while this lives: rows of B, G, R,
+// X bytes, top row first. For the back buffer, the picture as presented.
+class LockedPixels {
 public:
-    BackBufferPixels()
-        : readable_(platform::SUCCEEDED(mainRenderTarget->LockRect(&locked_, nullptr, platform::D3DLOCK_READONLY))) {}
-    ~BackBufferPixels() {
-        if (readable_) mainRenderTarget->UnlockRect();
+    explicit LockedPixels(platform::IDirect3DSurface9* surface)
+        : surface_(surface),
+          readable_(surface != nullptr &&
+                    platform::SUCCEEDED(surface->LockRect(&locked_, nullptr, platform::D3DLOCK_READONLY))) {}
+    ~LockedPixels() {
+        if (readable_) surface_->UnlockRect();
     }
-    BackBufferPixels(const BackBufferPixels&) = delete;
-    BackBufferPixels& operator=(const BackBufferPixels&) = delete;
+    LockedPixels(const LockedPixels&) = delete;
+    LockedPixels& operator=(const LockedPixels&) = delete;
 
     bool readable() const { return readable_; }
     const uint8_t* pixels() const { return static_cast<const uint8_t*>(locked_.pBits); }
     int32_t pitch() const { return locked_.Pitch; }
 
 private:
+    platform::IDirect3DSurface9* surface_;
     platform::D3DLOCKED_RECT locked_{};
     bool readable_;
+};
+
+// The back buffer of frame n copied into the system-memory surface n % 2
+// behind the frame's drawing, so that frame n's copy completes while frame
+// n + 1 is drawn, and frame n is taken only then.
+class FrameReadBack {
+public:
+    FrameReadBack() {
+        platform::D3DSURFACE_DESC desc{};
+        created_ = platform::SUCCEEDED(mainRenderTarget->GetDesc(&desc));
+        for (platform::IDirect3DSurface9*& surface : surfaces_) {
+            created_ = created_ && platform::SUCCEEDED(device->CreateOffscreenPlainSurface(
+                                       desc.Width, desc.Height, desc.Format, platform::D3DPOOL_SYSTEMMEM, &surface));
+        }
+    }
+    ~FrameReadBack() {
+        for (platform::IDirect3DSurface9* surface : surfaces_)
+            if (surface != nullptr) surface->Release();
+    }
+    FrameReadBack(const FrameReadBack&) = delete;
+    FrameReadBack& operator=(const FrameReadBack&) = delete;
+
+    // Queues the copy of the presented frame n.
+    bool queue(uint32_t n) {
+        return created_ && platform::SUCCEEDED(device->GetRenderTargetData(mainRenderTarget, surfaces_[n % 2]));
+    }
+    // Frame n's surface; locking it waits for its copy.
+    platform::IDirect3DSurface9* frame(uint32_t n) const { return surfaces_[n % 2]; }
+
+private:
+    platform::IDirect3DSurface9* surfaces_[2] = {};
+    bool created_ = false;
 };
 
 constexpr const char* kUnreadable = "the back buffer cannot be read";
@@ -48,7 +83,7 @@ int cannotWrite(const std::string& path, const std::string& error) {
 
 // The back buffer as presented, into a PNG file.
 bool writeBackBuffer(const std::string& path) {
-    const BackBufferPixels frame;
+    const LockedPixels frame(mainRenderTarget);
     std::string error = kUnreadable;
     if (frame.readable() &&
         platform::writePngFile(path, kScreenWidth, kScreenHeight, frame.pixels(), frame.pitch(), &error))
@@ -101,26 +136,39 @@ int capturePictures(const std::string& pattern, const FrameRange& range) {
 }
 
 // Each frame's picture with the music of its time span (silence without a
-// song).
+// song). Frame n is handed to the film's encoder while frame n + 1 is drawn,
+// in the order of a frame at a time: its picture, then its samples.
 int captureFilm(const std::string& path, const FrameRange& range, Song* song) {
     platform::Mp4Writer film;
     std::string error;
     if (!film.open(path, kScreenWidth, kScreenHeight, range.fps, kMixRate, &error)) return cannotWrite(path, error);
+    FrameReadBack readBack;
     const ProgressBar progress(range.count);
     renderRunUp(range.fromMs);
     const bool music = startOfflineMusic(song, range.fromMs);
-    std::vector<int16_t> samples;
-    for (uint32_t n = 0; n < range.count; ++n) {
-        renderFrameAt(captureFrameTime(range.fromMs, range.fps, n));
-        samples.assign(samplesBeforeFrame(n + 1, range.fps) - samplesBeforeFrame(n, range.fps), 0);
-        if (music) mixOfflineMusic(static_cast<uint32_t>(samples.size()), samples.data());
-        const BackBufferPixels frame;
+    std::vector<int16_t> samples[2];
+    // 0, or the exit code of a failure.
+    const auto handOver = [&](uint32_t n) {
+        const LockedPixels frame(readBack.frame(n));
         if (!frame.readable()) return cannotWrite(path, kUnreadable);
+        const std::vector<int16_t>& sound = samples[n % 2];
         if (!film.addPicture(frame.pixels(), frame.pitch(), &error) ||
-            !film.addSamples(samples.data(), static_cast<uint32_t>(samples.size()), &error))
+            !film.addSamples(sound.data(), static_cast<uint32_t>(sound.size()), &error))
             return cannotWrite(path, error);
         progress.show(n + 1);
+        return 0;
+    };
+    for (uint32_t n = 0; n < range.count; ++n) {
+        renderFrameAt(captureFrameTime(range.fromMs, range.fps, n));
+        if (!readBack.queue(n)) return cannotWrite(path, kUnreadable);
+        std::vector<int16_t>& sound = samples[n % 2];
+        sound.assign(samplesBeforeFrame(n + 1, range.fps) - samplesBeforeFrame(n, range.fps), 0);
+        if (music) mixOfflineMusic(static_cast<uint32_t>(sound.size()), sound.data());
+        if (n > 0) {
+            if (const int failed = handOver(n - 1)) return failed;
+        }
     }
+    if (const int failed = handOver(range.count - 1)) return failed;
     return film.finish(&error) ? 0 : cannotWrite(path, error);
 }
 

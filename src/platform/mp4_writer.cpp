@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -25,6 +29,10 @@ constexpr int kVideoThreads = 2;
 constexpr int64_t kAudioBitRate = 128000;
 // A key picture every two seconds, so players can seek.
 constexpr uint32_t kKeySeconds = 2;
+// Pictures handed over and not yet encoded: enough for the encoder to keep
+// working while the next picture is drawn, few enough to bound the memory
+// (3 MB a picture at 1024 x 768).
+constexpr uint32_t kPicturesInFlight = 3;
 
 std::string describe(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -39,7 +47,9 @@ bool fail(std::string* error, const std::string& what, int code = 0) {
 
 }  // namespace
 
-struct Mp4Writer::State {
+// The FFmpeg side of a film: the two encoders, the converter and the file.
+// One thread at a time uses it.
+struct FilmEncoder {
     AVFormatContext* format = nullptr;
     AVCodecContext* video = nullptr;
     AVCodecContext* audio = nullptr;
@@ -54,7 +64,7 @@ struct Mp4Writer::State {
     std::vector<float> pending;  // samples short of a whole AAC frame
     bool fileOpen = false;
 
-    ~State() {
+    ~FilmEncoder() {
         sws_freeContext(scaler);
         av_packet_free(&packet);
         av_frame_free(&sound);
@@ -168,6 +178,121 @@ struct Mp4Writer::State {
         if (allocated < 0) return fail(error, "no sound frame", allocated);
         return true;
     }
+
+    bool encodePicture(const uint8_t* pixels, int32_t pitch, std::string* error) {
+        const int writable = av_frame_make_writable(picture);
+        if (writable < 0) return fail(error, "no picture frame", writable);
+        const uint8_t* const rows[1] = {pixels};
+        const int pitches[1] = {pitch};
+        sws_scale(scaler, rows, pitches, 0, video->height, picture->data, picture->linesize);
+        picture->pts = picturesSent++;
+        return send(video, videoStream, picture, error);
+    }
+
+    bool encodeSamples(const int16_t* samples, size_t count, std::string* error) {
+        for (size_t k = 0; k < count; ++k) pending.push_back(samples[k] * (1.0f / 32768.0f));
+        const size_t frame = static_cast<size_t>(audio->frame_size);
+        size_t used = 0;
+        for (; pending.size() - used >= frame; used += frame)
+            if (!sendSound(pending.data() + used, static_cast<int>(frame), error)) return false;
+        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
+        return true;
+    }
+
+    bool complete(std::string* error) {
+        // The last, shorter sound frame, then both encoders emptied.
+        if (!pending.empty() && !sendSound(pending.data(), static_cast<int>(pending.size()), error)) return false;
+        pending.clear();
+        if (!send(video, videoStream, nullptr, error) || !send(audio, audioStream, nullptr, error)) return false;
+        const int trailer = av_write_trailer(format);
+        if (trailer < 0) return fail(error, "cannot complete the film", trailer);
+        fileOpen = false;
+        const int closed = avio_closep(&format->pb);
+        if (closed < 0) return fail(error, "cannot complete the film", closed);
+        return true;
+    }
+};
+
+// One piece of the encoder's work, in the order it was given: a picture
+// (a copy of its rows) or a run of samples.
+struct FilmEncoderJob {
+    std::vector<uint8_t> pixels;  // empty for samples
+    int32_t pitch = 0;
+    std::vector<int16_t> samples;
+};
+
+// The encoder runs on a thread of its own, taking the jobs in the order they
+// were given, so the file gets the same calls in the same order as if the
+// caller had encoded each picture itself: the same bytes, while the caller
+// draws the next picture.
+struct Mp4Writer::State {
+    FilmEncoder encoder;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<FilmEncoderJob> jobs;
+    std::vector<std::vector<uint8_t>> spareBuffers;  // pictures' buffers, used again
+    uint32_t picturesHeld = 0;                       // queued or being encoded
+    bool closing = false;                            // no job comes after the queued ones
+    bool failed = false;                             // the encoder stopped: error says why
+    std::string error;
+    std::thread worker;
+
+    ~State() {
+        if (!worker.joinable()) return;
+        {
+            // Abandoned before finish: what is queued is not wanted.
+            const std::lock_guard<std::mutex> held(lock);
+            failed = closing = true;
+        }
+        changed.notify_all();
+        worker.join();
+    }
+
+    void encodeJobs() {
+        for (;;) {
+            FilmEncoderJob job;
+            {
+                std::unique_lock<std::mutex> held(lock);
+                changed.wait(held, [this] { return !jobs.empty() || closing; });
+                if (jobs.empty()) return;
+                job = std::move(jobs.front());
+                jobs.pop_front();
+                if (failed) {
+                    release(job);
+                    continue;
+                }
+            }
+            std::string why;
+            const bool encoded = job.pixels.empty()
+                                     ? encoder.encodeSamples(job.samples.data(), job.samples.size(), &why)
+                                     : encoder.encodePicture(job.pixels.data(), job.pitch, &why);
+            {
+                const std::lock_guard<std::mutex> held(lock);
+                if (!encoded && !failed) {
+                    failed = true;
+                    error = why;
+                }
+                release(job);
+            }
+            changed.notify_all();
+        }
+    }
+
+    // Called with the lock held.
+    void release(FilmEncoderJob& job) {
+        if (job.pixels.empty()) return;
+        spareBuffers.push_back(std::move(job.pixels));
+        --picturesHeld;
+    }
+
+    void queue(FilmEncoderJob job) {
+        {
+            const std::lock_guard<std::mutex> held(lock);
+            if (!job.pixels.empty()) ++picturesHeld;
+            jobs.push_back(std::move(job));
+        }
+        changed.notify_all();
+    }
 };
 
 Mp4Writer::Mp4Writer() = default;
@@ -179,60 +304,66 @@ bool Mp4Writer::open(const std::string& path, uint32_t width, uint32_t height, u
     if (av_log_get_level() > AV_LOG_ERROR) av_log_set_level(AV_LOG_ERROR);
     if (width < 2 || height < 2 || fps == 0 || sampleRate == 0) return fail(error, "no picture or sound to encode");
     state_ = std::make_unique<State>();
-    State& s = *state_;
-    const int allocated = avformat_alloc_output_context2(&s.format, nullptr, "mp4", path.c_str());
+    FilmEncoder& e = state_->encoder;
+    const int allocated = avformat_alloc_output_context2(&e.format, nullptr, "mp4", path.c_str());
     if (allocated < 0) return fail(error, "cannot make an MP4 file", allocated);
-    s.format->flags |= AVFMT_FLAG_BITEXACT;  // no library versions in the file
-    s.packet = av_packet_alloc();
-    if (!s.openVideo(width, height, fps, error) || !s.openAudio(sampleRate, error)) return false;
-    const int opened = avio_open(&s.format->pb, path.c_str(), AVIO_FLAG_WRITE);
+    e.format->flags |= AVFMT_FLAG_BITEXACT;  // no library versions in the file
+    e.packet = av_packet_alloc();
+    if (!e.openVideo(width, height, fps, error) || !e.openAudio(sampleRate, error)) return false;
+    const int opened = avio_open(&e.format->pb, path.c_str(), AVIO_FLAG_WRITE);
     if (opened < 0) return fail(error, "cannot create the file", opened);
-    s.fileOpen = true;
+    e.fileOpen = true;
     // The index at the front, so that players can start before the end has arrived.
     AVDictionary* options = nullptr;
     av_dict_set(&options, "movflags", "+faststart", 0);
-    const int written = avformat_write_header(s.format, &options);
+    const int written = avformat_write_header(e.format, &options);
     av_dict_free(&options);
     if (written < 0) return fail(error, "cannot write the film's header", written);
+    state_->worker = std::thread([state = state_.get()] { state->encodeJobs(); });
     return true;
 }
 
 bool Mp4Writer::addPicture(const uint8_t* pixels, int32_t pitch, std::string* error) {
     State& s = *state_;
-    const int writable = av_frame_make_writable(s.picture);
-    if (writable < 0) return fail(error, "no picture frame", writable);
-    const uint8_t* const rows[1] = {pixels};
-    const int pitches[1] = {pitch};
-    sws_scale(s.scaler, rows, pitches, 0, s.video->height, s.picture->data, s.picture->linesize);
-    s.picture->pts = s.picturesSent++;
-    return s.send(s.video, s.videoStream, s.picture, error);
+    const size_t bytes = static_cast<size_t>(pitch) * static_cast<size_t>(s.encoder.video->height);
+    FilmEncoderJob job;
+    job.pitch = pitch;
+    {
+        std::unique_lock<std::mutex> held(s.lock);
+        s.changed.wait(held, [&s] { return s.picturesHeld < kPicturesInFlight || s.failed; });
+        if (s.failed) return fail(error, s.error);
+        if (!s.spareBuffers.empty()) {
+            job.pixels = std::move(s.spareBuffers.back());
+            s.spareBuffers.pop_back();
+        }
+    }
+    job.pixels.assign(pixels, pixels + bytes);
+    s.queue(std::move(job));
+    return true;
 }
 
 bool Mp4Writer::addSamples(const int16_t* samples, uint32_t count, std::string* error) {
     State& s = *state_;
-    for (uint32_t k = 0; k < count; ++k) s.pending.push_back(samples[k] * (1.0f / 32768.0f));
-    const size_t frame = static_cast<size_t>(s.audio->frame_size);
-    size_t used = 0;
-    for (; s.pending.size() - used >= frame; used += frame)
-        if (!s.sendSound(s.pending.data() + used, static_cast<int>(frame), error)) return false;
-    s.pending.erase(s.pending.begin(), s.pending.begin() + static_cast<std::ptrdiff_t>(used));
+    {
+        const std::lock_guard<std::mutex> held(s.lock);
+        if (s.failed) return fail(error, s.error);
+    }
+    FilmEncoderJob job;
+    job.samples.assign(samples, samples + count);
+    s.queue(std::move(job));
     return true;
 }
 
 bool Mp4Writer::finish(std::string* error) {
     State& s = *state_;
-    // The last, shorter sound frame, then both encoders emptied.
-    if (!s.pending.empty() && !s.sendSound(s.pending.data(), static_cast<int>(s.pending.size()), error))
-        return false;
-    s.pending.clear();
-    if (!s.send(s.video, s.videoStream, nullptr, error) || !s.send(s.audio, s.audioStream, nullptr, error))
-        return false;
-    const int trailer = av_write_trailer(s.format);
-    if (trailer < 0) return fail(error, "cannot complete the film", trailer);
-    s.fileOpen = false;
-    const int closed = avio_closep(&s.format->pb);
-    if (closed < 0) return fail(error, "cannot complete the film", closed);
-    return true;
+    {
+        const std::lock_guard<std::mutex> held(s.lock);
+        s.closing = true;
+    }
+    s.changed.notify_all();
+    s.worker.join();
+    if (s.failed) return fail(error, s.error);
+    return s.encoder.complete(error);
 }
 
 }  // namespace platform

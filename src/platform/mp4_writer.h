@@ -10,6 +10,12 @@ namespace platform {
 // read-only lock of an X8R8G8B8 surface gives, top row first; an odd width or
 // height loses its last column or row, since 4:2:0 video needs even sizes.
 // Sound comes as 16-bit samples in any amounts.
+//
+// The encoding runs on a thread of the writer's own, in the order the
+// pictures and samples were given, so the caller can draw the next picture
+// meanwhile and the file is the same as if each had been encoded at once. A
+// failure of the encoder or the file is reported by the call after it (or by
+// finish).
 class Mp4Writer {
 public:
     Mp4Writer();
@@ -21,11 +27,13 @@ public:
     // second and sound at sampleRate.
     bool open(const std::string& path, uint32_t width, uint32_t height, uint32_t fps, uint32_t sampleRate,
               std::string* error);
-    // The next picture.
+    // The next picture, copied; waits while a few pictures are still being
+    // encoded.
     bool addPicture(const uint8_t* pixels, int32_t pitch, std::string* error);
     // The next count samples of sound.
     bool addSamples(const int16_t* samples, uint32_t count, std::string* error);
-    // Encodes what is still held and completes the file.
+    // Waits for the queued work, encodes what is still held and completes
+    // the file.
     bool finish(std::string* error);
 
 private:

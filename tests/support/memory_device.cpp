@@ -155,6 +155,10 @@ public:
     HRESULT CreateVertexShader(const char*, IDirect3DVertexShader9**) override { return E_NOTIMPL; }
     HRESULT CreatePixelShader(const char*, IDirect3DPixelShader9**) override { return E_NOTIMPL; }
     HRESULT CreateStateBlock(D3DSTATEBLOCKTYPE, IDirect3DStateBlock9**) override { return E_NOTIMPL; }
+    HRESULT CreateOffscreenPlainSurface(UINT, UINT, D3DFORMAT, D3DPOOL, IDirect3DSurface9**, void*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT GetRenderTargetData(IDirect3DSurface9*, IDirect3DSurface9*) override { return E_NOTIMPL; }
     HRESULT GetRenderTarget(DWORD, IDirect3DSurface9**) override { return E_NOTIMPL; }
     HRESULT GetDepthStencilSurface(IDirect3DSurface9**) override { return E_NOTIMPL; }
     HRESULT SetRenderTarget(DWORD, IDirect3DSurface9*) override { return E_NOTIMPL; }

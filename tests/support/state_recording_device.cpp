@@ -66,6 +66,15 @@ HRESULT StateRecordingDevice::CreateStateBlock(D3DSTATEBLOCKTYPE type, IDirect3D
     return real->CreateStateBlock(type, block);
 }
 
+HRESULT StateRecordingDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                                          IDirect3DSurface9** surface, void* sharedHandle) {
+    return real->CreateOffscreenPlainSurface(width, height, format, pool, surface, sharedHandle);
+}
+
+HRESULT StateRecordingDevice::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination) {
+    return real->GetRenderTargetData(renderTarget, destination);
+}
+
 HRESULT StateRecordingDevice::GetRenderTarget(DWORD index, IDirect3DSurface9** surface) {
     return real->GetRenderTarget(index, surface);
 }

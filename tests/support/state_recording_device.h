@@ -54,6 +54,11 @@ public:
     platform::HRESULT CreatePixelShader(const char* source, platform::IDirect3DPixelShader9** shader) override;
     platform::HRESULT CreateStateBlock(platform::D3DSTATEBLOCKTYPE type,
                                        platform::IDirect3DStateBlock9** block) override;
+    platform::HRESULT CreateOffscreenPlainSurface(platform::UINT width, platform::UINT height,
+                                                  platform::D3DFORMAT format, platform::D3DPOOL pool,
+                                                  platform::IDirect3DSurface9** surface, void* sharedHandle) override;
+    platform::HRESULT GetRenderTargetData(platform::IDirect3DSurface9* renderTarget,
+                                          platform::IDirect3DSurface9* destination) override;
     platform::HRESULT GetRenderTarget(platform::DWORD index, platform::IDirect3DSurface9** surface) override;
     platform::HRESULT GetDepthStencilSurface(platform::IDirect3DSurface9** surface) override;
     platform::HRESULT SetRenderTarget(platform::DWORD index, platform::IDirect3DSurface9* surface) override;

@@ -132,6 +132,10 @@ public:
     virtual HRESULT CreateVertexShader(const char* source, IDirect3DVertexShader9** shader) = 0;
     virtual HRESULT CreatePixelShader(const char* source, IDirect3DPixelShader9** shader) = 0;
     virtual HRESULT CreateStateBlock(D3DSTATEBLOCKTYPE type, IDirect3DStateBlock9** block) = 0;
+    // A surface in system memory (D3DPOOL_SYSTEMMEM) that a render target
+    // is read back into.
+    virtual HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                                IDirect3DSurface9** surface, void* sharedHandle = nullptr) = 0;
 
     // Targets. SetRenderTarget resets the viewport and the scissor
     // rectangle to the whole target, even when the same target is set again.
@@ -148,6 +152,10 @@ public:
     virtual HRESULT SetScissorRect(const RECT* rect) = 0;
     virtual HRESULT StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
                                 const RECT* destinationRect, D3DTEXTUREFILTERTYPE filter) = 0;
+    // Copies a render target into a system-memory surface of its size and
+    // format. The copy waits behind the drawing queued before it, and the
+    // caller goes on meanwhile: locking the destination waits for the copy.
+    virtual HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination) = 0;
     // Shows the back buffer in the window, aspect kept with black bars.
     virtual HRESULT Present(const RECT* sourceRect, const RECT* destinationRect, WindowHandle overrideWindow,
                             const void* dirtyRegion) = 0;

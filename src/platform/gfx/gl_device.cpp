@@ -366,6 +366,21 @@ Surface* Device::newDepthSurface(UINT width, UINT height, D3DFORMAT format) {
                        D3DPOOL_DEFAULT);
 }
 
+HRESULT Device::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                           IDirect3DSurface9** surface, void*) {
+    if (surface == nullptr) return invalidCall("CreateOffscreenPlainSurface: no surface pointer");
+    *surface = nullptr;
+    if (injectedFailure("CreateOffscreenPlainSurface")) return D3DERR_OUTOFVIDEOMEMORY;
+    const FormatInfo info = formatInfo(format);
+    if (pool != D3DPOOL_SYSTEMMEM || info.internalFormat == 0 || info.depthStencil || width == 0 || height == 0 ||
+        width > caps_.MaxTextureWidth || height > caps_.MaxTextureHeight) {
+        return invalidCall("CreateOffscreenPlainSurface: not in system memory, a format that cannot be read back, or "
+                           "a size not offered");
+    }
+    *surface = new Surface(this, nullptr, 0, 0, 0, width, height, format, 0, D3DPOOL_SYSTEMMEM);
+    return S_OK;
+}
+
 HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
                                    void*) {
     if (buffer == nullptr) return invalidCall("CreateVertexBuffer: no buffer pointer");

@@ -57,6 +57,8 @@ public:
     HRESULT CreateVertexShader(const char* source, IDirect3DVertexShader9** shader) override;
     HRESULT CreatePixelShader(const char* source, IDirect3DPixelShader9** shader) override;
     HRESULT CreateStateBlock(D3DSTATEBLOCKTYPE type, IDirect3DStateBlock9** block) override;
+    HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                        IDirect3DSurface9** surface, void* sharedHandle) override;
 
     HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) override;
     HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override;
@@ -66,6 +68,7 @@ public:
     HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;
     HRESULT GetViewport(D3DVIEWPORT9* viewport) override;
     HRESULT SetScissorRect(const RECT* rect) override;
+    HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination) override;
     HRESULT StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
                         const RECT* destinationRect, D3DTEXTUREFILTERTYPE filter) override;
     HRESULT Present(const RECT* sourceRect, const RECT* destinationRect, WindowHandle overrideWindow,
@@ -116,6 +119,9 @@ public:
     const DeviceState& state() const { return state_; }
     // Reads a render target's pixels, top row first, into bytes.
     bool readPixels(const Surface& surface, const RECT& rect, uint8_t* bytes, UINT pitch);
+    // Waits for the copy GetRenderTargetData queued into a system-memory
+    // surface and moves its pixels, top row first, into bytes.
+    void finishReadBack(Surface& surface, uint8_t* bytes);
     // Binds a surface to the scratch framebuffer for reading or writing.
     void attachScratch(GLenum binding, const Surface& surface);
     uint32_t nextSerial() { return ++serial_; }

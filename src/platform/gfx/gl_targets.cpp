@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/gfx/gl_device.h"
 #include "platform/gfx/invalid_call.h"
@@ -24,6 +25,22 @@ bool inside(const RECT& r, const Surface& s) {
 RECT intersection(const RECT& a, const RECT& b) {
     return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
                 std::min(a.bottom, b.bottom)};
+}
+
+// How long one wait for a read-back may take before it is asked again.
+constexpr GLuint64 kReadBackWaitNs = 1000000000;
+
+size_t surfaceBytes(const Surface& s) {
+    return static_cast<size_t>(s.width()) * s.height() * formatInfo(s.format()).bytesPerPixel;
+}
+
+// Formats without alpha read back opaque.
+void makeOpaque(const FormatInfo& info, uint8_t* bytes, size_t pitch, int32_t width, int32_t rows) {
+    if (!info.alphaIsOne || info.bytesPerPixel != 4) return;
+    for (int32_t row = 0; row < rows; ++row) {
+        uint8_t* p = bytes + static_cast<size_t>(row) * pitch;
+        for (int32_t column = 0; column < width; ++column) p[column * 4 + 3] = 0xFF;
+    }
 }
 
 bool isRenderTarget(IDirect3DSurface9* surface) {
@@ -203,14 +220,61 @@ bool Device::readPixels(const Surface& surface, const RECT& rect, uint8_t* bytes
     glReadPixels(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, info.uploadFormat,
                  info.uploadType, bytes);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    // Formats without alpha read back opaque.
-    if (info.alphaIsOne && info.bytesPerPixel == 4) {
-        for (int32_t row = 0; row < rect.bottom - rect.top; ++row) {
-            uint8_t* p = bytes + static_cast<size_t>(row) * pitch;
-            for (int32_t column = 0; column < rect.right - rect.left; ++column) p[column * 4 + 3] = 0xFF;
-        }
-    }
+    makeOpaque(info, bytes, pitch, rect.right - rect.left, rect.bottom - rect.top);
     return true;
+}
+
+HRESULT Device::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination) {
+    if (renderTarget == nullptr || destination == nullptr) {
+        return invalidCall("GetRenderTargetData: no render target or no destination");
+    }
+    const Surface& from = *static_cast<Surface*>(renderTarget);
+    Surface& to = *static_cast<Surface*>(destination);
+    const FormatInfo info = formatInfo(from.format());
+    if (!from.isRenderTarget() || !to.inSystemMemory() || from.width() != to.width() ||
+        from.height() != to.height() || from.format() != to.format() || info.internalFormat == 0) {
+        return invalidCall("GetRenderTargetData: not a render target into a system-memory surface of its size and "
+                           "format");
+    }
+    Surface::ReadBack& readBack = to.readBack();
+    if (readBack.buffer == 0) {
+        glGenBuffers(1, &readBack.buffer);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, readBack.buffer);
+        glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(surfaceBytes(to)), nullptr, GL_STREAM_READ);
+    } else {
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, readBack.buffer);
+    }
+    if (readBack.pending != nullptr) glDeleteSync(readBack.pending);
+    // Into the buffer, the read is one more command in GL's queue: it sees
+    // every draw queued before it, with no wait here.
+    attachScratch(GL_READ_FRAMEBUFFER, from);
+    glReadPixels(0, 0, static_cast<GLsizei>(from.width()), static_cast<GLsizei>(from.height()), info.uploadFormat,
+                 info.uploadType, nullptr);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    readBack.pending = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    return S_OK;
+}
+
+void Device::finishReadBack(Surface& surface, uint8_t* bytes) {
+    Surface::ReadBack& readBack = surface.readBack();
+    GLenum waited = GL_TIMEOUT_EXPIRED;
+    while (waited == GL_TIMEOUT_EXPIRED) {
+        waited = glClientWaitSync(readBack.pending, GL_SYNC_FLUSH_COMMANDS_BIT, kReadBackWaitNs);
+    }
+    glDeleteSync(readBack.pending);
+    readBack.pending = nullptr;
+    const FormatInfo info = formatInfo(surface.format());
+    const size_t size = surfaceBytes(surface);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, readBack.buffer);
+    const void* pixels = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(size), GL_MAP_READ_BIT);
+    if (pixels != nullptr) {
+        std::memcpy(bytes, pixels, size);
+        glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+    }
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    makeOpaque(info, bytes, surface.width() * info.bytesPerPixel, static_cast<int32_t>(surface.width()),
+               static_cast<int32_t>(surface.height()));
 }
 
 }  // namespace platform::gfx

@@ -61,8 +61,10 @@ private:
     const void* identity_ = nullptr;
 };
 
-// One 2D image: a level or cube face of a texture, or a depth-stencil
-// renderbuffer. Texture surfaces share their texture's reference count.
+// One 2D image: a level or cube face of a texture, a depth-stencil
+// renderbuffer, or pixels in system memory (no GL image: target 0) that
+// render targets are read back into. Texture surfaces share their texture's
+// reference count.
 class Surface final : public IDirect3DSurface9 {
 public:
     Surface(Device* device, IUnknown* owner, GLuint name, GLenum target, GLint level, UINT width, UINT height,
@@ -76,7 +78,17 @@ public:
     HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
     HRESULT UnlockRect() override;
 
+    // A system-memory surface's GL side: the pixel buffer render targets are
+    // copied into, and the fence of a copy still on its way (null: none).
+    struct ReadBack {
+        GLuint buffer = 0;
+        GLsync pending = nullptr;
+    };
+
     bool isDepthStencil() const { return target_ == GL_RENDERBUFFER; }
+    bool inSystemMemory() const { return target_ == 0; }
+    bool isRenderTarget() const { return (usage_ & D3DUSAGE_RENDERTARGET) != 0; }
+    ReadBack& readBack() { return readBack_; }
     GLuint name() const { return name_; }
     GLenum target() const { return target_; }  // GL_TEXTURE_2D, a cube face or GL_RENDERBUFFER
     GLint level() const { return level_; }
@@ -97,7 +109,8 @@ private:
     D3DFORMAT format_;
     DWORD usage_;
     D3DPOOL pool_;
-    std::vector<uint8_t> shadow_;  // the locked pixels
+    std::vector<uint8_t> shadow_;  // the locked pixels; a system-memory surface's own
+    ReadBack readBack_;
     RECT lockedRect_{};
     DWORD lockFlags_ = 0;
     bool locked_ = false;

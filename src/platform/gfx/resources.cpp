@@ -51,7 +51,9 @@ Surface::Surface(Device* device, IUnknown* owner, GLuint name, GLenum target, GL
 Surface::~Surface() {
     if (owner_ != nullptr) return;  // the texture deletes its own GL object
     device_->forget(this);
-    glDeleteRenderbuffers(1, &name_);
+    if (isDepthStencil()) glDeleteRenderbuffers(1, &name_);
+    glDeleteBuffers(1, &readBack_.buffer);
+    if (readBack_.pending != nullptr) glDeleteSync(readBack_.pending);
     device_->releaseChild();
 }
 
@@ -83,7 +85,8 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
     const UINT bytesPerPixel = formatInfo(format_).bytesPerPixel;
     const UINT pitch = width_ * bytesPerPixel;
     shadow_.resize(static_cast<size_t>(pitch) * height_);
-    if ((flags & D3DLOCK_READONLY) != 0 && (usage_ & D3DUSAGE_RENDERTARGET) != 0) {
+    if (readBack_.pending != nullptr) device_->finishReadBack(*this, shadow_.data());
+    if ((flags & D3DLOCK_READONLY) != 0 && isRenderTarget()) {
         if (!device_->readPixels(*this, area, shadow_.data() + area.top * pitch + area.left * bytesPerPixel, pitch)) {
             return invalidCall("LockRect: a render target whose format cannot be read back");
         }
@@ -99,7 +102,7 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
 HRESULT Surface::UnlockRect() {
     if (!locked_) return invalidCall("UnlockRect: not locked");
     locked_ = false;
-    if ((lockFlags_ & D3DLOCK_READONLY) != 0) return S_OK;
+    if ((lockFlags_ & D3DLOCK_READONLY) != 0 || inSystemMemory()) return S_OK;
     const FormatInfo info = formatInfo(format_);
     const GLenum bindTarget = target_ == GL_TEXTURE_2D ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP;
     device_->cache().bindTexture(GlStateCache::kUploadUnit, bindTarget, name_);

@@ -1,5 +1,5 @@
-// Copies between surfaces, reading a presented frame back, and the R32F cube
-// target.
+// Copies between surfaces, reading a presented frame back (at once, and
+// queued into system memory), and the R32F cube target.
 #include <cmath>
 
 #include "platform/gfx/gfx_fixture.h"
@@ -99,6 +99,70 @@ TEST_F(GfxTest, BackBufferReadAfterPresentHoldsTheFrameJustDrawn) {
         ASSERT_EQ(image.width, 1024u);
         ASSERT_EQ(image.at(512, 384), colour) << "frame " << frame;
     }
+}
+
+// A system-memory surface the size and format of the back buffer.
+struct SystemMemorySurface {
+    IDirect3DSurface9* surface = nullptr;
+    SystemMemorySurface(IDirect3DDevice9* device, IDirect3DSurface9* like) {
+        D3DSURFACE_DESC desc{};
+        like->GetDesc(&desc);
+        device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &surface);
+    }
+    ~SystemMemorySurface() {
+        if (surface != nullptr) surface->Release();
+    }
+    SystemMemorySurface(const SystemMemorySurface&) = delete;
+    SystemMemorySurface& operator=(const SystemMemorySurface&) = delete;
+};
+
+// The capture's read-back: frame n is copied behind its drawing into one of
+// two surfaces and taken only after frame n + 1 has been drawn over the back
+// buffer. The copy must hold frame n: not the frame before, however far the
+// rasterizer lags, and not the next one drawn before the lock.
+TEST_F(GfxTest, RenderTargetDataHoldsTheFrameItWasQueuedAfter) {
+    SystemMemorySurface copies[2] = {{device, backBuffer}, {device, backBuffer}};
+    ASSERT_NE(copies[0].surface, nullptr);
+    ASSERT_NE(copies[1].surface, nullptr);
+    showDiffuse(device);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    const auto colourOf = [](uint32_t frame) { return 0xFF000000u | (frame * 6) << 16 | (255 - frame * 6); };
+    constexpr uint32_t kFrames = 40;
+    for (uint32_t frame = 0; frame <= kFrames; ++frame) {
+        if (frame < kFrames) {
+            device->SetRenderTarget(0, backBuffer);
+            device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+            for (int layer = 0; layer < 8; ++layer) drawScreenRect(device, 0, 0, 1024, 768, 0x80FFFFFFu);
+            drawScreenRect(device, 0, 0, 1024, 768, colourOf(frame));
+            device->Present(nullptr, nullptr, nullptr, nullptr);
+            ASSERT_EQ(device->GetRenderTargetData(backBuffer, copies[frame % 2].surface), S_OK);
+        }
+        if (frame == 0) continue;
+        const Image image = readBack(copies[(frame - 1) % 2].surface);
+        ASSERT_EQ(image.width, 1024u);
+        ASSERT_EQ(image.at(512, 384), colourOf(frame - 1)) << "frame " << frame - 1;
+        ASSERT_EQ(image.at(0, 767), colourOf(frame - 1)) << "frame " << frame - 1;
+    }
+}
+
+TEST_F(GfxTest, RenderTargetDataNeedsASystemMemorySurfaceOfTheTargetsSizeAndFormat) {
+    Target target(device, 4, 4), otherTarget(device, 4, 4);
+    IDirect3DSurface9* small = nullptr;
+    IDirect3DSurface9* otherFormat = nullptr;
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(2, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &small), S_OK);
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(4, 4, D3DFMT_R32F, D3DPOOL_SYSTEMMEM, &otherFormat), S_OK);
+    EXPECT_EQ(device->GetRenderTargetData(target.surface, small), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->GetRenderTargetData(target.surface, otherFormat), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->GetRenderTargetData(target.surface, otherTarget.surface), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->GetRenderTargetData(small, target.surface), D3DERR_INVALIDCALL);
+    IDirect3DSurface9* inVideoMemory = nullptr;
+    EXPECT_EQ(device->CreateOffscreenPlainSurface(4, 4, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &inVideoMemory),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(inVideoMemory, nullptr);
+    small->Release();
+    otherFormat->Release();
 }
 
 // --- The R32F cube ------------------------------------------------------------

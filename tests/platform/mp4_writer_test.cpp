@@ -1,0 +1,130 @@
+// The film writer encodes on a thread of its own: its files must not depend
+// on how the caller's pictures and the encoder's work happen to interleave,
+// and a failure on that thread must reach the caller.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/mp4_writer.h"
+#include "support/film_reader.h"
+
+namespace {
+
+constexpr uint32_t kWidth = 64, kHeight = 48, kFps = 10, kRate = 44100;
+constexpr uint32_t kPictures = 12;
+constexpr uint32_t kSamplesPerPicture = kRate / kFps;
+
+// Picture n: B, G, R, X rows, a colour that changes with n and a bar that
+// moves with it, so that every picture differs from the one before.
+std::vector<uint8_t> picture(uint32_t n) {
+    std::vector<uint8_t> rows(kWidth * kHeight * 4);
+    for (uint32_t y = 0; y < kHeight; ++y) {
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            uint8_t* p = &rows[(y * kWidth + x) * 4];
+            const bool bar = x / 8 == n % 8;
+            p[0] = static_cast<uint8_t>(bar ? 255 : 20 * n);
+            p[1] = static_cast<uint8_t>(bar ? 255 : 200 - 10 * n);
+            p[2] = static_cast<uint8_t>(bar ? 255 : 40);
+            p[3] = 0xFF;
+        }
+    }
+    return rows;
+}
+
+// The samples beside picture n: a square wave whose pitch rises with n.
+std::vector<int16_t> samples(uint32_t n) {
+    std::vector<int16_t> wave(kSamplesPerPicture);
+    for (uint32_t k = 0; k < wave.size(); ++k) wave[k] = (k / (20 + n)) % 2 == 0 ? 8000 : -8000;
+    return wave;
+}
+
+std::string readBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+class FilmWriter : public testing::Test {
+protected:
+    ~FilmWriter() override {
+        for (const std::string& path : written) std::remove(path.c_str());
+    }
+    std::string path(const std::string& name) {
+        written.push_back(base + name);
+        return written.back();
+    }
+
+    // Writes the twelve pictures and their sound; with pauses, the caller
+    // waits after each picture, so the encoder empties its queue every time
+    // instead of running behind.
+    bool write(const std::string& file, bool pauses, std::string* error) {
+        platform::Mp4Writer film;
+        if (!film.open(file, kWidth, kHeight, kFps, kRate, error)) return false;
+        for (uint32_t n = 0; n < kPictures; ++n) {
+            const std::vector<uint8_t> rows = picture(n);
+            const std::vector<int16_t> sound = samples(n);
+            if (!film.addPicture(rows.data(), kWidth * 4, error) ||
+                !film.addSamples(sound.data(), static_cast<uint32_t>(sound.size()), error))
+                return false;
+            if (pauses) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return film.finish(error);
+    }
+
+    const std::string base = "/tmp/ostrel-film-writer-" + std::to_string(::getpid()) + "-";
+    std::vector<std::string> written;
+};
+
+TEST_F(FilmWriter, FileIsTheSameWhetherTheEncoderRunsBehindOrKeepsUp) {
+    std::string error;
+    const std::string behind = path("behind.mp4"), keptUp = path("kept-up.mp4");
+    ASSERT_TRUE(write(behind, false, &error)) << error;
+    ASSERT_TRUE(write(keptUp, true, &error)) << error;
+    const std::string bytes = readBytes(behind);
+    EXPECT_GT(bytes.size(), 1000u);
+    EXPECT_TRUE(bytes == readBytes(keptUp)) << "the films differ";
+
+    // Every picture arrived, in order: the bar of picture n stands at x = 8 (n % 8).
+    const FilmContents film = readFilm(behind);
+    ASSERT_TRUE(film.opened);
+    ASSERT_EQ(film.pictures.size(), kPictures);
+    for (uint32_t n = 0; n < kPictures; ++n) {
+        const uint32_t barX = 8 * (n % 8) + 4, elsewhereX = 8 * ((n + 4) % 8) + 4;
+        EXPECT_GT(film.rgbAt(n, static_cast<int>(barX), 24) & 0xFF, 200u) << "picture " << n;
+        EXPECT_LT(film.rgbAt(n, static_cast<int>(elsewhereX), 24) >> 16, 100u) << "picture " << n;
+    }
+    EXPECT_TRUE(film.hasAudio);
+    EXPECT_GE(film.decodedSamples, uint64_t{kPictures} * kSamplesPerPicture);
+}
+
+// /dev/full takes the file's header into its buffer and then refuses every
+// write: the encoder thread meets the failure, and the caller must hear of it.
+TEST_F(FilmWriter, FailedWriteOnTheEncoderThreadIsReported) {
+    std::string error;
+    EXPECT_FALSE(write("/dev/full", false, &error));
+    EXPECT_NE(error.find("film"), std::string::npos) << error;
+}
+
+// A writer dropped with pictures still queued (the caller met an error of its
+// own) ends its thread and leaves without completing the file.
+TEST_F(FilmWriter, WriterDroppedBeforeFinishingEndsItsThread) {
+    std::string error;
+    {
+        platform::Mp4Writer film;
+        ASSERT_TRUE(film.open(path("dropped.mp4"), kWidth, kHeight, kFps, kRate, &error)) << error;
+        for (uint32_t n = 0; n < kPictures; ++n) {
+            const std::vector<uint8_t> rows = picture(n);
+            ASSERT_TRUE(film.addPicture(rows.data(), kWidth * 4, &error)) << error;
+        }
+    }
+    EXPECT_FALSE(readFilm(base + "dropped.mp4").pictures.size() == kPictures);
+}
+
+}  // namespace
