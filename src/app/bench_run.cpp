@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <vector>
 
 #include "app/frame_loop.h"
 #include "app/offline_music.h"
@@ -39,7 +40,17 @@ struct GroupSummary {
     uint32_t frames = 0;
     uint64_t nanoseconds = 0;
     uint64_t maxNanoseconds = 0;
+    std::vector<uint64_t> frameNanoseconds;  // each frame's, for the median
 };
+
+// The middle frame time; of an even count the mean of the two middle ones.
+double medianMs(std::vector<uint64_t> times) {
+    std::sort(times.begin(), times.end());
+    const size_t n = times.size();
+    if (n == 0) return 0.0;
+    const uint64_t sum = n % 2 == 1 ? 2 * times[n / 2] : times[n / 2 - 1] + times[n / 2];
+    return sum / 2.0 / kNsPerMs;
+}
 
 struct BenchSummary {
     uint32_t frames = 0;
@@ -103,6 +114,7 @@ void addFrame(BenchSummary& summary, const FrameStageTotals& frame, int group) {
     ++g.frames;
     g.nanoseconds += nanoseconds;
     g.maxNanoseconds = std::max(g.maxNanoseconds, nanoseconds);
+    g.frameNanoseconds.push_back(nanoseconds);
 }
 
 void addPassTimes(PassTimes& into, const PassTimes& frame) {
@@ -174,7 +186,8 @@ void printSummary(const BenchSummary& summary, const FrameRange& range) {
         printStageRow(frameStageName(static_cast<FrameStage>(s)), summary.stages[s], frames, wholeNs);
     printStageRow("whole frame", summary.whole, frames, wholeNs);
 
-    std::printf("\n%-20s %9s %9s %9s %9s\n", "on top", "frames", "ms/frame", "max ms", "fps");
+    std::printf("\n%-20s %9s %9s %9s %9s %10s %9s\n", "on top", "frames", "ms/frame", "median ms", "max ms",
+                "max/median", "fps");
     for (const auto& [scene, g] : summary.groups) {
         char name[32];
         if (scene < 0)
@@ -182,8 +195,10 @@ void printSummary(const BenchSummary& summary, const FrameRange& range) {
         else
             std::snprintf(name, sizeof name, "scene %d", scene);
         const double ms = g.nanoseconds / kNsPerMs / g.frames;
-        std::printf("%-20s %9u %9.3f %9.3f %9.1f\n", name, g.frames, ms, g.maxNanoseconds / kNsPerMs,
-                    ms > 0 ? 1000.0 / ms : 0.0);
+        const double median = medianMs(g.frameNanoseconds);
+        const double maxMs = g.maxNanoseconds / kNsPerMs;
+        std::printf("%-20s %9u %9.3f %9.3f %9.3f %10.2f %9.1f\n", name, g.frames, ms, median, maxMs,
+                    median > 0 ? maxMs / median : 0.0, ms > 0 ? 1000.0 / ms : 0.0);
     }
 
     const uint64_t glCalls = summary.glCallsMade + summary.glCallsSkipped;

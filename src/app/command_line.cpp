@@ -44,6 +44,8 @@ const char* usageText() {
            "\n"
            "  --windowed             in a resizable window instead of full screen\n"
            "  --no-intro             skip the console boot intro\n"
+           "  --no-warm-up           skip drawing every scene and effect once at start-up; the first frame\n"
+           "                         of each then prepares its GL programs\n"
            "  --screenshot MS FILE   write the frame at music time MS as a PNG\n"
            "  --capture FILE         render offline, frame by frame, to FILE: .mp4 (H.264 + AAC)\n"
            "                         or PNG files named by a pattern with a frame number (%05d)\n"
@@ -75,6 +77,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
             options.windowed = true;
         } else if (std::strcmp(arg, "--no-intro") == 0) {
             options.noIntro = true;
+        } else if (std::strcmp(arg, "--no-warm-up") == 0) {
+            options.noWarmUp = true;
         } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
             options.showHelp = true;
         } else if (std::strcmp(arg, "--version") == 0) {

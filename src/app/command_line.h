@@ -6,6 +6,9 @@
 struct ProgramOptions {
     bool windowed = false;
     bool noIntro = false;
+    // Skips the start-up warm-up: GL then prepares its programs as the
+    // frames first need them (for comparing with and without it).
+    bool noWarmUp = false;
     bool showHelp = false;
     bool showVersion = false;
     std::string archivePath;  // empty: the archive built into the program

@@ -19,6 +19,7 @@
 #include "platform/process.h"
 #include "platform/resources.h"
 #include "render/device.h"
+#include "render/frame_warm_up.h"
 #include "render/shader_set.h"
 
 const uint8_t* demoArchiveData = nullptr;
@@ -57,6 +58,12 @@ void idleStep() {
         platform::OutputDebugStringA(startupLine().c_str());
     }
 }
+// Every program and pipeline the frames use, prepared before the first.
+void warmUp(const ProgramOptions& options) {
+    if (!options.noWarmUp) warmUpFrames();
+    markStartupStage(StartupStage::kWarmUp);
+}
+
 }  // namespace
 
 void findDemoArchive() {
@@ -103,6 +110,7 @@ int runProgram(const ProgramOptions& options, const std::string& programPath) {
         markStartupStage(StartupStage::kMusic);
         const bool loaded = LoadArchive(demoArchiveData, demoArchiveSize);
         markStartupStage(StartupStage::kArchive);
+        if (loaded) warmUp(options);
         const int code = loaded ? renderOffline(options, musicSong) : 1;
         shutdownGraphics();
         return code;
@@ -111,8 +119,10 @@ int runProgram(const ProgramOptions& options, const std::string& programPath) {
     // A null song makes the music calls do nothing.
     musicSong = CreateMusicPlayer();
     markStartupStage(StartupStage::kMusic);
-    if (!LoadArchive(demoArchiveData, demoArchiveSize)) resetFreeCamera();
+    const bool loaded = LoadArchive(demoArchiveData, demoArchiveSize);
+    if (!loaded) resetFreeCamera();
     markStartupStage(StartupStage::kArchive);
+    if (loaded) warmUp(options);
     StartSongAt(musicSong, MusicMsToSamples(options.rangeFromMs));
     runMainLoop(idleStep);
 

@@ -6,7 +6,8 @@
 
 namespace {
 
-constexpr const char* kStageNames[kStartupStageCount] = {"window and device", "music", "archive", "first frame"};
+constexpr const char* kStageNames[kStartupStageCount] = {"window and device", "music", "archive", "warm-up",
+                                                          "first frame"};
 
 uint64_t startNs = 0;
 uint64_t lastMarkNs = 0;

@@ -167,7 +167,8 @@ void setDefaultStates() {
     device->SetRenderState(D3DRS_STENCILENABLE, FALSE);
 }
 
-// The accumulated trails start out black and transparent.
+}  // namespace
+
 void clearAccumulation() {
     device->SetRenderTarget(0, accumulationSurface);
     device->SetDepthStencilSurface(sceneRenderBackbuffer);
@@ -175,8 +176,6 @@ void clearAccumulation() {
     device->SetRenderTarget(0, mainRenderTarget);
     device->SetDepthStencilSurface(mainDepthStencil);
 }
-
-}  // namespace
 
 bool createDevice(WindowHandle window) {
     direct3D = Direct3DCreate9(D3D_SDK_VERSION);

@@ -47,6 +47,10 @@ extern platform::IDirect3DStateBlock9* savedStateBlock;
 extern uint32_t pointStretchFilter;
 extern uint32_t linearStretchFilter;
 
+// Clears the accumulated trails to their start, black and transparent.
+// Leaves the back buffer and its depth surface as the targets.
+void clearAccumulation();
+
 // Creates the device for the window and everything above; false after
 // showing its message. releaseDevice is safe with any subset created.
 bool createDevice(platform::WindowHandle window);

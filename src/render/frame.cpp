@@ -56,12 +56,16 @@ void prepareWarpSlot(const LayerState& layer, int32_t slot, uint32_t t) {
 void drawLayer(LayerState& layer, uint32_t t) {
     prepareWarpSlot(layer, currentLayer, t);
     DrawLayerScene(*layer.scene, layer.sceneTime, *layer.camera);
+    completeLayer(layer);
+}
+
+}  // namespace
+
+void completeLayer(const LayerState& layer) {
     DrawAlphaObjectPass(*layer.scene);
     compositeLayer();
     if (layer.fadeOn != 0) drawFade();
 }
-
-}  // namespace
 
 // Layers are drawn in index order, each over the ones below where its scene
 // wrote alpha; a layer that is not visible leaves only its fade.

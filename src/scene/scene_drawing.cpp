@@ -116,19 +116,32 @@ void resetTextureStages() {
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
 }
 
-}  // namespace
-
-void DrawLayerScene(Scene& scene, uint32_t sceneTime, Camera& camera) {
-    const LayerState& layer = layerTable[currentLayer];
+// The scene target cleared for the layer, its viewport set.
+void beginLayerScene(const LayerState& layer) {
     device->SetRenderTarget(0, sceneRenderTarget);
     device->SetDepthStencilSurface(sceneRenderBackbuffer);
     // The whole target, not only the layer's rectangle: the composition
-    // reads all of it, and the streak draws past the rectangle. DrawScene
-    // draws over this clear.
+    // reads all of it, and the streak draws past the rectangle. The scene's
+    // passes draw over this clear.
     clearTargetDepthStencil();
     setLayerViewport(layer);
-    DrawScene(scene, sceneTime, camera, layer.shadowsOn, static_cast<uint32_t>(layer.viewportWidth),
-              static_cast<uint32_t>(layer.viewportHeight));
+}
+
+// The scene's passes through camera, as the scene and camera were last
+// animated.
+void drawAnimatedScene(Scene& scene, Camera& camera, uint8_t shadowFlag) {
+    currentCamera = &camera;
+    currentScene = &scene;
+    camera.ApplyViewProjection();
+    camera.ApplyWorld();
+    cameraPosition[0] = camera.eye.x;
+    cameraPosition[1] = camera.eye.y;
+    cameraPosition[2] = camera.eye.z;
+    RenderLightingPasses(shadowFlag);
+}
+
+// After the scene's passes: the stages reset and the layer's effects run.
+void finishLayerScene(const LayerState& layer) {
     resetTextureStages();
 
     const EffectRect rect = layerRect(layer);
@@ -139,6 +152,23 @@ void DrawLayerScene(Scene& scene, uint32_t sceneTime, Camera& camera) {
     if (layer.accumulationOn) applyAccumulation(rect);
 }
 
+}  // namespace
+
+void DrawLayerScene(Scene& scene, uint32_t sceneTime, Camera& camera) {
+    const LayerState& layer = layerTable[currentLayer];
+    beginLayerScene(layer);
+    DrawScene(scene, sceneTime, camera, layer.shadowsOn, static_cast<uint32_t>(layer.viewportWidth),
+              static_cast<uint32_t>(layer.viewportHeight));
+    finishLayerScene(layer);
+}
+
+void DrawLayerSceneAsAnimated(Scene& scene, Camera& camera) {
+    const LayerState& layer = layerTable[currentLayer];
+    beginLayerScene(layer);
+    drawAnimatedScene(scene, camera, layer.shadowsOn);
+    finishLayerScene(layer);
+}
+
 void DrawScene(Scene& scene, uint32_t time, Camera& camera, uint8_t shadowFlag, uint32_t width, uint32_t height) {
     {
         FrameStageScope stage(FrameStage::kSceneUpdate);
@@ -147,14 +177,7 @@ void DrawScene(Scene& scene, uint32_t time, Camera& camera, uint8_t shadowFlag, 
         renderHeight = height;
         camera.UpdateCamera(time);
     }
-    currentCamera = &camera;
-    currentScene = &scene;
-    camera.ApplyViewProjection();
-    camera.ApplyWorld();
-    cameraPosition[0] = camera.eye.x;
-    cameraPosition[1] = camera.eye.y;
-    cameraPosition[2] = camera.eye.z;
-    RenderLightingPasses(shadowFlag);
+    drawAnimatedScene(scene, camera, shadowFlag);
 }
 
 void RenderLightingPasses(uint8_t shadowFlag) {

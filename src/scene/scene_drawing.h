@@ -37,6 +37,12 @@ extern float cameraPosition[3];  // the camera's eye
 // streak and accumulation on it.
 void DrawLayerScene(Scene& scene, uint32_t sceneTime, Camera& camera);
 
+// The same without animating: the scene as it was last animated, seen
+// through camera, for drawing that must change no scene (the start-up
+// warm-up). The light entries it updates are updated again before every
+// later use.
+void DrawLayerSceneAsAnimated(Scene& scene, Camera& camera);
+
 // Animates the scene and camera for the time and draws every lighting pass
 // over the render target and depth-stencil surface, which the caller has
 // cleared; width and height are the render area the camera's aspect comes

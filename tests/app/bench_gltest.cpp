@@ -156,7 +156,7 @@ TEST_F(Bench, TimesTheStartUpByStage) {
     const ProcessResult r = run({"--fps", "20", "--to", "100"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     double sum = 0;
-    for (const char* stage : {"window and device", "music", "archive", "first frame"}) {
+    for (const char* stage : {"window and device", "music", "archive", "warm-up", "first frame"}) {
         const double ms = passRow(r.out, "start-up", stage).ms;
         EXPECT_GT(ms, 0) << stage << "\n" << r.out;
         sum += ms;

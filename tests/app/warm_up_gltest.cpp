@@ -1,0 +1,96 @@
+// The start-up warm-up, run as users run the program on the test show: the
+// frames after it prepare nothing (no heap allocations in the counted
+// stages on any frame), and it leaves every picture as it is without it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "support/run_process.h"
+
+namespace {
+
+const std::string kTestShowFile = std::string(OSTREL_GEN_DIR) + "/test-show.bin";
+
+bool benchSays(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+ProcessResult runOnTestShow(std::vector<std::string> args) {
+    args.insert(args.begin(), {OSTREL_PROGRAM, "--archive", kTestShowFile});
+    return runProcess(args);
+}
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    platform::readWholeFile(path, &bytes, &error);
+    return bytes;
+}
+
+// Frames every half second of the whole show meet each of its scenes and
+// effects for the first time.
+TEST(WarmUp, NoFrameAllocatesInTheSequencerAnimationOrDrawing) {
+    const ProcessResult r = runOnTestShow({"--bench", "--fps", "2", "--to", "27400"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(benchSays(r.out, "in 0 of 55 frames (target: 0) met")) << r.out;
+    EXPECT_FALSE(benchSays(r.out, "frames that allocated")) << r.out;
+}
+
+// Without it the first frame of each scene and effect prepares GL programs,
+// which the counted stages see.
+TEST(WarmUp, WithoutItTheFirstFramesOfScenesAllocate) {
+    const ProcessResult r = runOnTestShow({"--bench", "--no-warm-up", "--fps", "2", "--to", "27400"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(benchSays(r.out, "(target: 0) NOT MET")) << r.out;
+}
+
+class WarmUpPictures : public testing::Test {
+protected:
+    ~WarmUpPictures() override {
+        for (const std::string& file : written) std::remove(file.c_str());
+    }
+    std::string file(const std::string& name) {
+        written.push_back(base + name);
+        return written.back();
+    }
+
+    const std::string base =
+        testing::TempDir() + "ostrel-" + testing::UnitTest::GetInstance()->current_test_info()->name() + "-";
+    std::vector<std::string> written;
+};
+
+// The trails, the layer table, the device and GL state the warm-up draws
+// with would show in the frames after it; the pictures are the same to the
+// byte with and without it.
+TEST_F(WarmUpPictures, CaptureIsTheSameByteForByte) {
+    constexpr int kFrames = 28;  // 0 .. 27 s at 1 fps
+    for (const char* run : {"with", "without"}) {
+        std::vector<std::string> args = {"--capture", base + run + "-%02d.png", "--fps", "1", "--to", "27400"};
+        if (std::string(run) == "without") args.push_back("--no-warm-up");
+        for (int n = 0; n < kFrames; ++n) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%s-%02d.png", run, n);
+            file(name);
+        }
+        const ProcessResult r = runOnTestShow(args);
+        ASSERT_EQ(r.exitCode, 0) << run << ": " << r.err;
+    }
+    for (int n = 0; n < kFrames; ++n) {
+        const std::vector<uint8_t> with = fileBytes(written[n]), without = fileBytes(written[kFrames + n]);
+        ASSERT_FALSE(with.empty()) << written[n];
+        EXPECT_TRUE(with == without) << "frame " << n;
+    }
+}
+
+// A screenshot is preceded by a second of run-up frames after the warm-up.
+TEST_F(WarmUpPictures, ScreenshotIsTheSameByteForByte) {
+    const std::string with = file("with.png"), without = file("without.png");
+    ASSERT_EQ(runOnTestShow({"--screenshot", "20600", with}).exitCode, 0);
+    ASSERT_EQ(runOnTestShow({"--screenshot", "20600", without, "--no-warm-up"}).exitCode, 0);
+    const std::vector<uint8_t> withBytes = fileBytes(with);
+    ASSERT_FALSE(withBytes.empty());
+    EXPECT_TRUE(withBytes == fileBytes(without));
+}
+
+}  // namespace
