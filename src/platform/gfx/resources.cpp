@@ -46,6 +46,12 @@ Surface::Surface(Device* device, IUnknown* owner, GLuint name, GLenum target, GL
     : device_(device), owner_(owner), name_(name), target_(target), level_(level), width_(width),
       height_(height), format_(format), usage_(usage), pool_(pool) {
     if (owner_ == nullptr) device_->retain();
+    // A dynamic surface is locked again and again while frames are drawn (a
+    // video's pictures): its lock memory is taken now, not in the first
+    // frame that shows it.
+    if ((usage & D3DUSAGE_DYNAMIC) != 0) {
+        shadow_.resize(static_cast<size_t>(width) * height * formatInfo(format).bytesPerPixel);
+    }
 }
 
 Surface::~Surface() {
