@@ -28,14 +28,33 @@ std::vector<uint8_t> fileBytes(const std::string& path) {
     return bytes;
 }
 
-// Frames every half second of the whole show meet each of its scenes and
-// effects for the first time.
-TEST(WarmUp, NoFrameAllocatesInTheSequencerAnimationOrDrawing) {
-    const ProcessResult r = runOnTestShow({"--bench", "--fps", "2", "--to", "27400"});
+struct AllocationFreeRun {
+    const char* name;
+    std::vector<std::string> args;
+    const char* met;
+};
+class WarmUpRun : public testing::TestWithParam<AllocationFreeRun> {};
+
+// The test show at every half second meets each of its scenes and effects
+// for the first time; the demo's range starts the screens' video clip.
+TEST_P(WarmUpRun, NoFrameAllocatesInTheSequencerAnimationOrDrawing) {
+    std::vector<std::string> args = GetParam().args;
+    args.insert(args.begin(), OSTREL_PROGRAM);
+    const ProcessResult r = runProcess(args);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(benchSays(r.out, "in 0 of 55 frames (target: 0) met")) << r.out;
+    EXPECT_TRUE(benchSays(r.out, GetParam().met)) << r.out;
     EXPECT_FALSE(benchSays(r.out, "frames that allocated")) << r.out;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    WarmUp, WarmUpRun,
+    testing::Values(AllocationFreeRun{"TestShow",
+                                      {"--archive", kTestShowFile, "--bench", "--fps", "2", "--to", "27400"},
+                                      "in 0 of 55 frames (target: 0) met"},
+                    AllocationFreeRun{"DemoClipStart",
+                                      {"--bench", "--fps", "2", "--from", "74000", "--to", "77000"},
+                                      "in 0 of 6 frames (target: 0) met"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Without it the first frame of each scene and effect prepares GL programs,
 // which the counted stages see.
