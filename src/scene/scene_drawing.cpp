@@ -107,7 +107,10 @@ void setLayerViewport(const LayerState& layer) {
     device->SetViewport(&viewport);
 }
 
-void resetTextureStages() {
+// The image effects expect the default texture stages and every channel
+// written: a scene without lights ends with the depth pass, which writes none.
+void resetStatesForEffects() {
+    device->SetRenderState(D3DRS_COLORWRITEENABLE, kAllChannels);
     for (DWORD stage = 1; stage < kPassStages; ++stage) {
         device->SetTextureStageState(stage, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
         device->SetTextureStageState(stage, D3DTSS_COLOROP, D3DTOP_DISABLE);
@@ -129,7 +132,7 @@ void DrawLayerScene(Scene& scene, uint32_t sceneTime, Camera& camera) {
     setLayerViewport(layer);
     DrawScene(scene, sceneTime, camera, layer.shadowsOn, static_cast<uint32_t>(layer.viewportWidth),
               static_cast<uint32_t>(layer.viewportHeight));
-    resetTextureStages();
+    resetStatesForEffects();
 
     const EffectRect rect = layerRect(layer);
     if (layer.glowOn) applyGlow(sceneRenderTarget, rect, layer.glowStrength);
