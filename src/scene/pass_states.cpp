@@ -16,33 +16,36 @@ constexpr StageOps kColourOnly{D3DTOP_MODULATE, D3DTOP_DISABLE};
 constexpr StageOps kDiffuseMap{D3DTOP_MODULATE, D3DTOP_SELECTARG1};
 constexpr StageOps kModulate{D3DTOP_MODULATE, D3DTOP_MODULATE};
 constexpr uint8_t kAllStages = (1u << kPassStages) - 1;
+constexpr DWORD kNoChannels = 0;
 
 }  // namespace
 
-// The depth pass writes depth only: its blending keeps the target as it
-// is. The light passes add up over the laid depth without writing it; the
-// shadow map pass writes distances (and its own depth) into the cube faces
-// unblended, with the camera set up for each face.
+// The depth pass writes depth only. It draws over the scene target just
+// cleared to zero, where its blending (ZERO, ZERO) would write the zero
+// already there, so its colour writes are masked off. The light passes add
+// up over the laid depth without writing it; the shadow map pass writes
+// distances (and its own depth) into the cube faces unblended, with the
+// camera set up for each face.
 const PassState kPassStates[6] = {
     {kPassDepth, "depthPass", &writeToZBufferVS, &writeToZBufferDecl, PassPixelShaders::kFixedFunction, false,
-     TRUE, D3DBLEND_ZERO, D3DBLEND_ZERO, DepthUse::kTestAndWrite, D3DSHADE_FLAT,
+     TRUE, D3DBLEND_ZERO, D3DBLEND_ZERO, kNoChannels, DepthUse::kTestAndWrite, D3DSHADE_FLAT,
      {kColourOnly, kOff, kOff, kOff, kOff}, kAllStages, false},
     {kPassAmbient, "ambientPass", &ambientLightVS, &ambientLightDecl, PassPixelShaders::kAmbientLight, false,
-     TRUE, D3DBLEND_ONE, D3DBLEND_ONE, DepthUse::kTestOnly, D3DSHADE_GOURAUD,
+     TRUE, D3DBLEND_ONE, D3DBLEND_ONE, kAllChannels, DepthUse::kTestOnly, D3DSHADE_GOURAUD,
      {kDiffuseMap, kDiffuseMap, kOff, kOff, kOff}, 0, false},
     {kPassShadowMap, "shadowMapPass", &WriteToShadowMapVS, &shadowWriteDecl, PassPixelShaders::kWriteToShadowMap,
-     false, FALSE, D3DBLEND_ONE, D3DBLEND_ONE, DepthUse::kTestAndWrite, D3DSHADE_GOURAUD,
+     false, FALSE, D3DBLEND_ONE, D3DBLEND_ONE, kAllChannels, DepthUse::kTestAndWrite, D3DSHADE_GOURAUD,
      {kColourOnly, kOff, kOff, kOff, kOff}, kAllStages, false},
     {kPassPointLight, "pointLightPass", &pointLightVS, &pointLightDecl, PassPixelShaders::kPointLight, true,
-     TRUE, D3DBLEND_ONE, D3DBLEND_ONE, DepthUse::kTestOnly, D3DSHADE_GOURAUD,
+     TRUE, D3DBLEND_ONE, D3DBLEND_ONE, kAllChannels, DepthUse::kTestOnly, D3DSHADE_GOURAUD,
      {kModulate, kModulate, kModulate, kModulate, kColourOnly}, 0, true},
     {kPassGlowSource, "glowSourcePass", &renderGlowSourceVS, &renderGlowSourceDecl,
-     PassPixelShaders::kRenderGlowSource, false, TRUE, D3DBLEND_ONE, D3DBLEND_ONE, DepthUse::kTestOnly,
+     PassPixelShaders::kRenderGlowSource, false, TRUE, D3DBLEND_ONE, D3DBLEND_ONE, kAllChannels, DepthUse::kTestOnly,
      D3DSHADE_GOURAUD, {kColourOnly, kOff, kOff, kOff, kOff}, 0, false},
     // Fixed-function pixels: the vertex alpha and the white texture that
     // every subset binds on stage 0.
     {kPassAlphaObject, "alphaObjectPass", &renderAlphaObjectVS, &renderAlphaObjectDecl,
-     PassPixelShaders::kFixedFunction, false, TRUE, D3DBLEND_ONE, D3DBLEND_ONE, DepthUse::kAsLeft,
+     PassPixelShaders::kFixedFunction, false, TRUE, D3DBLEND_ONE, D3DBLEND_ONE, kAllChannels, DepthUse::kAsLeft,
      D3DSHADE_GOURAUD, {kColourOnly, kOff, kOff, kOff, kOff}, 0b00010, false},
 };
 
@@ -73,6 +76,7 @@ void applyPassState(const PassState& state, bool shadowed) {
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, state.alphaBlend);
     device->SetRenderState(D3DRS_SRCBLEND, state.sourceBlend);
     device->SetRenderState(D3DRS_DESTBLEND, state.destinationBlend);
+    device->SetRenderState(D3DRS_COLORWRITEENABLE, state.colourWrites);
     if (state.depth != DepthUse::kAsLeft) {
         device->SetRenderState(D3DRS_ZENABLE, TRUE);
         device->SetRenderState(D3DRS_ZWRITEENABLE, state.depth == DepthUse::kTestAndWrite ? TRUE : FALSE);

@@ -13,6 +13,11 @@
 // The texture stages the passes use.
 constexpr platform::DWORD kPassStages = 5;
 
+// D3DRS_COLORWRITEENABLE of every channel, the device's default: every pass
+// but the depth pass draws with it, and so do the image effects after them.
+constexpr platform::DWORD kAllChannels = platform::D3DCOLORWRITEENABLE_RED | platform::D3DCOLORWRITEENABLE_GREEN |
+                                         platform::D3DCOLORWRITEENABLE_BLUE | platform::D3DCOLORWRITEENABLE_ALPHA;
+
 // The pixel shaders of a pass: none (fixed-function pixels), one, or an
 // array indexed by the subset's pixel shader variant.
 enum class PassPixelShaders : uint8_t {
@@ -45,6 +50,8 @@ struct PassState {
     bool tangentStream;
     platform::BOOL alphaBlend;
     platform::D3DBLEND sourceBlend, destinationBlend;
+    // D3DRS_COLORWRITEENABLE: the channels of the target the pass writes.
+    platform::DWORD colourWrites;
     DepthUse depth;
     platform::D3DSHADEMODE shadeMode;
     StageOps stages[kPassStages];

@@ -107,7 +107,10 @@ void setLayerViewport(const LayerState& layer) {
     device->SetViewport(&viewport);
 }
 
-void resetTextureStages() {
+// The image effects expect the default texture stages and every channel
+// written: a scene without lights ends with the depth pass, which writes none.
+void resetStatesForEffects() {
+    device->SetRenderState(D3DRS_COLORWRITEENABLE, kAllChannels);
     for (DWORD stage = 1; stage < kPassStages; ++stage) {
         device->SetTextureStageState(stage, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
         device->SetTextureStageState(stage, D3DTSS_COLOROP, D3DTOP_DISABLE);
@@ -140,9 +143,9 @@ void drawAnimatedScene(Scene& scene, Camera& camera, uint8_t shadowFlag) {
     RenderLightingPasses(shadowFlag);
 }
 
-// After the scene's passes: the stages reset and the layer's effects run.
+// After the scene's passes: the effects' states set and the layer's effects run.
 void finishLayerScene(const LayerState& layer) {
-    resetTextureStages();
+    resetStatesForEffects();
 
     const EffectRect rect = layerRect(layer);
     if (layer.glowOn) applyGlow(sceneRenderTarget, rect, layer.glowStrength);

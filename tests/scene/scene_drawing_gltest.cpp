@@ -337,6 +337,30 @@ TEST_F(SceneDrawing, VideoLayerOfAnEmptySlotBindsNothing) {
     expectRgb(image.at(kViewSize / 2, kViewSize / 2), {0, 0, 0, 0}, 3, "empty slot 5");
 }
 
+// A scene without lights ends with its depth pass, whose colour writes are
+// off; the streak after it must still write every channel. A black ambient
+// light adds nothing to the picture, so with it the same scene streaks alike
+// (black, with the streak's alpha).
+TEST_F(SceneDrawing, ImageEffectsAfterASceneWithoutLightsWriteEveryChannel) {
+    layerTable[0].streakOn = 1;
+    layerTable[0].streakAmount = 2.0f;
+    const auto streaked = [&](const std::vector<ObjectSpec>& objects) {
+        EXPECT_TRUE(loadSceneSpec(sceneOf(objects), *scene));
+        DrawLayerScene(*scene, 0, scene->cameras[0]);
+        return gfxtest::readBack(sceneRenderTarget);
+    };
+    const gfxtest::Image withoutLights = streaked({rectangleSpec(-2, -2, 2, 2, 0)});
+    const gfxtest::Image blackAmbient =
+        streaked({rectangleSpec(-2, -2, 2, 2, 0), lightSpec(kSubsetAmbientLight, {5, 5, 5}, 0xFF000000u)});
+    ASSERT_NE(blackAmbient.at(kViewSize / 2, kViewSize / 2) >> 24, 0u) << "the streak writes alpha";
+    ASSERT_EQ(withoutLights.pixels.size(), blackAmbient.pixels.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < withoutLights.pixels.size(); ++i) {
+        differing += withoutLights.pixels[i] != blackAmbient.pixels[i];
+    }
+    EXPECT_EQ(differing, 0u) << "pixels of the scene target";
+}
+
 // What the device held when a pass ended its drawing (at its EndScene).
 struct PassSnapshot {
     int32_t pass;
@@ -345,7 +369,7 @@ struct PassSnapshot {
     IDirect3DVertexDeclaration9* declaration;
     IDirect3DVertexBuffer9* tangentStream;
     IDirect3DBaseTexture9* textures[kPassStages];
-    DWORD alphaBlend, sourceBlend, destinationBlend, depthTest, depthWrite, shadeMode;
+    DWORD alphaBlend, sourceBlend, destinationBlend, colourWrites, depthTest, depthWrite, shadeMode;
     DWORD colourOps[kPassStages], alphaOps[kPassStages];
 };
 
@@ -364,6 +388,7 @@ PassSnapshot snapshot(StateRecordingDevice& recorder) {
     s.alphaBlend = recorder.renderState(D3DRS_ALPHABLENDENABLE);
     s.sourceBlend = recorder.renderState(D3DRS_SRCBLEND);
     s.destinationBlend = recorder.renderState(D3DRS_DESTBLEND);
+    s.colourWrites = recorder.renderState(D3DRS_COLORWRITEENABLE);
     s.depthTest = recorder.renderState(D3DRS_ZENABLE);
     s.depthWrite = recorder.renderState(D3DRS_ZWRITEENABLE);
     s.shadeMode = recorder.renderState(D3DRS_SHADEMODE);
@@ -381,6 +406,7 @@ void expectStateOfRow(const PassSnapshot& s, bool shadows) {
     EXPECT_EQ(s.alphaBlend, static_cast<DWORD>(row.alphaBlend));
     EXPECT_EQ(s.sourceBlend, row.sourceBlend);
     EXPECT_EQ(s.destinationBlend, row.destinationBlend);
+    EXPECT_EQ(s.colourWrites, row.colourWrites);
     if (row.depth != DepthUse::kAsLeft) {
         EXPECT_EQ(s.depthTest, static_cast<DWORD>(TRUE));
         EXPECT_EQ(s.depthWrite, static_cast<DWORD>(row.depth == DepthUse::kTestAndWrite ? TRUE : FALSE));
