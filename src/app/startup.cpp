@@ -5,6 +5,7 @@
 
 #include "app/console_intro.h"
 #include "app/frame_loop.h"
+#include "app/frame_warm_up.h"
 #include "app/free_camera.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
@@ -19,7 +20,6 @@
 #include "platform/process.h"
 #include "platform/resources.h"
 #include "render/device.h"
-#include "render/frame_warm_up.h"
 #include "render/shader_set.h"
 
 const uint8_t* demoArchiveData = nullptr;

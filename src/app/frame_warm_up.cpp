@@ -1,4 +1,4 @@
-#include "render/frame_warm_up.h"
+#include "app/frame_warm_up.h"
 
 #include <algorithm>
 #include <vector>
