@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -104,12 +106,51 @@ TEST_F(FilmWriter, FileIsTheSameWhetherTheEncoderRunsBehindOrKeepsUp) {
     EXPECT_GE(film.decodedSamples, uint64_t{kPictures} * kSamplesPerPicture);
 }
 
-// /dev/full takes the file's header into its buffer and then refuses every
-// write: the encoder thread meets the failure, and the caller must hear of it.
+// Lets the files this process writes grow to bytes at most while it lives:
+// a write past that fails (EFBIG) instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : oldHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        const rlimit limited{bytes, old_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int);
+};
+
+// Noise pictures with their sound, large enough that the file's writes
+// start while pictures are still being encoded, into a file that takes the
+// header and refuses the rest: the encoder thread meets the failure, and the caller must hear
+// of it from a later call.
 TEST_F(FilmWriter, FailedWriteOnTheEncoderThreadIsReported) {
+    constexpr uint32_t kNoiseWidth = 320, kNoiseHeight = 240;
+    std::vector<uint8_t> noise(kNoiseWidth * kNoiseHeight * 4);
+    uint32_t state = 1;
     std::string error;
-    EXPECT_FALSE(write("/dev/full", false, &error));
-    EXPECT_NE(error.find("film"), std::string::npos) << error;
+    bool written = true;
+    {
+        const FileSizeLimit limit(64 * 1024);
+        platform::Mp4Writer film;
+        ASSERT_TRUE(film.open(path("limited.mp4"), kNoiseWidth, kNoiseHeight, kFps, kRate, &error)) << error;
+        for (uint32_t n = 0; n < 30 && written; ++n) {
+            for (uint8_t& byte : noise) byte = static_cast<uint8_t>((state = state * 214013 + 2531011) >> 16);
+            const std::vector<int16_t> sound = samples(n);
+            written = film.addPicture(noise.data(), kNoiseWidth * 4, &error) &&
+                      film.addSamples(sound.data(), static_cast<uint32_t>(sound.size()), &error);
+        }
+        if (written) written = film.finish(&error);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_NE(error.find("cannot write the film"), std::string::npos) << error;
 }
 
 // A writer dropped with pictures still queued (the caller met an error of its
