@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
 #include "support/run_process.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -19,13 +19,6 @@ bool benchSays(const std::string& text, const std::string& part) { return text.f
 ProcessResult runOnTestShow(std::vector<std::string> args) {
     args.insert(args.begin(), {OSTREL_PROGRAM, "--archive", kTestShowFile});
     return runProcess(args);
-}
-
-std::vector<uint8_t> fileBytes(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    std::string error;
-    platform::readWholeFile(path, &bytes, &error);
-    return bytes;
 }
 
 struct AllocationFreeRun {
@@ -66,17 +59,7 @@ TEST(WarmUp, WithoutItTheFirstFramesOfScenesAllocate) {
 
 class WarmUpPictures : public testing::Test {
 protected:
-    ~WarmUpPictures() override {
-        for (const std::string& file : written) std::remove(file.c_str());
-    }
-    std::string file(const std::string& name) {
-        written.push_back(base + name);
-        return written.back();
-    }
-
-    const std::string base =
-        testing::TempDir() + "ostrel-" + testing::UnitTest::GetInstance()->current_test_info()->name() + "-";
-    std::vector<std::string> written;
+    TestFiles files;
 };
 
 // The trails, the layer table, the device and GL state the warm-up draws
@@ -84,32 +67,34 @@ protected:
 // byte with and without it.
 TEST_F(WarmUpPictures, CaptureIsTheSameByteForByte) {
     constexpr int kFrames = 28;  // 0 .. 27 s at 1 fps
+    std::vector<std::string> frames;  // with, then without
     for (const char* run : {"with", "without"}) {
-        std::vector<std::string> args = {"--capture", base + run + "-%02d.png", "--fps", "1", "--to", "27400"};
+        std::vector<std::string> args = {"--capture", files.base() + run + "-%02d.png", "--fps", "1", "--to", "27400"};
         if (std::string(run) == "without") args.push_back("--no-warm-up");
         for (int n = 0; n < kFrames; ++n) {
             char name[32];
             std::snprintf(name, sizeof name, "%s-%02d.png", run, n);
-            file(name);
+            frames.push_back(files.path(name));
         }
         const ProcessResult r = runOnTestShow(args);
         ASSERT_EQ(r.exitCode, 0) << run << ": " << r.err;
     }
     for (int n = 0; n < kFrames; ++n) {
-        const std::vector<uint8_t> with = fileBytes(written[n]), without = fileBytes(written[kFrames + n]);
-        ASSERT_FALSE(with.empty()) << written[n];
+        const std::vector<uint8_t> with = TestFiles::bytes(frames[n]);
+        const std::vector<uint8_t> without = TestFiles::bytes(frames[kFrames + n]);
+        ASSERT_FALSE(with.empty()) << frames[n];
         EXPECT_TRUE(with == without) << "frame " << n;
     }
 }
 
 // A screenshot is preceded by a second of run-up frames after the warm-up.
 TEST_F(WarmUpPictures, ScreenshotIsTheSameByteForByte) {
-    const std::string with = file("with.png"), without = file("without.png");
+    const std::string with = files.path("with.png"), without = files.path("without.png");
     ASSERT_EQ(runOnTestShow({"--screenshot", "20600", with}).exitCode, 0);
     ASSERT_EQ(runOnTestShow({"--screenshot", "20600", without, "--no-warm-up"}).exitCode, 0);
-    const std::vector<uint8_t> withBytes = fileBytes(with);
+    const std::vector<uint8_t> withBytes = TestFiles::bytes(with);
     ASSERT_FALSE(withBytes.empty());
-    EXPECT_TRUE(withBytes == fileBytes(without));
+    EXPECT_TRUE(withBytes == TestFiles::bytes(without));
 }
 
 }  // namespace

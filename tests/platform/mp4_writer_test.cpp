@@ -6,17 +6,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/resource.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/mp4_writer.h"
 #include "support/film_reader.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -48,21 +45,8 @@ std::vector<int16_t> samples(uint32_t n) {
     return wave;
 }
 
-std::string readBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 class FilmWriter : public testing::Test {
 protected:
-    ~FilmWriter() override {
-        for (const std::string& path : written) std::remove(path.c_str());
-    }
-    std::string path(const std::string& name) {
-        written.push_back(base + name);
-        return written.back();
-    }
-
     // Writes the twelve pictures and their sound; with pauses, the caller
     // waits after each picture, so the encoder empties its queue every time
     // instead of running behind.
@@ -80,18 +64,17 @@ protected:
         return film.finish(error);
     }
 
-    const std::string base = "/tmp/ostrel-film-writer-" + std::to_string(::getpid()) + "-";
-    std::vector<std::string> written;
+    TestFiles files;
 };
 
 TEST_F(FilmWriter, FileIsTheSameWhetherTheEncoderRunsBehindOrKeepsUp) {
     std::string error;
-    const std::string behind = path("behind.mp4"), keptUp = path("kept-up.mp4");
+    const std::string behind = files.path("behind.mp4"), keptUp = files.path("kept-up.mp4");
     ASSERT_TRUE(write(behind, false, &error)) << error;
     ASSERT_TRUE(write(keptUp, true, &error)) << error;
-    const std::string bytes = readBytes(behind);
+    const std::vector<uint8_t> bytes = TestFiles::bytes(behind);
     EXPECT_GT(bytes.size(), 1000u);
-    EXPECT_TRUE(bytes == readBytes(keptUp)) << "the films differ";
+    EXPECT_TRUE(bytes == TestFiles::bytes(keptUp)) << "the films differ";
 
     // Every picture arrived, in order: the bar of picture n stands at x = 8 (n % 8).
     const FilmContents film = readFilm(behind);
@@ -140,7 +123,7 @@ TEST_F(FilmWriter, FailedWriteOnTheEncoderThreadIsReported) {
     {
         const FileSizeLimit limit(64 * 1024);
         platform::Mp4Writer film;
-        ASSERT_TRUE(film.open(path("limited.mp4"), kNoiseWidth, kNoiseHeight, kFps, kRate, &error)) << error;
+        ASSERT_TRUE(film.open(files.path("limited.mp4"), kNoiseWidth, kNoiseHeight, kFps, kRate, &error)) << error;
         for (uint32_t n = 0; n < 30 && written; ++n) {
             for (uint8_t& byte : noise) byte = static_cast<uint8_t>((state = state * 214013 + 2531011) >> 16);
             const std::vector<int16_t> sound = samples(n);
@@ -157,15 +140,16 @@ TEST_F(FilmWriter, FailedWriteOnTheEncoderThreadIsReported) {
 // own) ends its thread and leaves without completing the file.
 TEST_F(FilmWriter, WriterDroppedBeforeFinishingEndsItsThread) {
     std::string error;
+    const std::string dropped = files.path("dropped.mp4");
     {
         platform::Mp4Writer film;
-        ASSERT_TRUE(film.open(path("dropped.mp4"), kWidth, kHeight, kFps, kRate, &error)) << error;
+        ASSERT_TRUE(film.open(dropped, kWidth, kHeight, kFps, kRate, &error)) << error;
         for (uint32_t n = 0; n < kPictures; ++n) {
             const std::vector<uint8_t> rows = picture(n);
             ASSERT_TRUE(film.addPicture(rows.data(), kWidth * 4, &error)) << error;
         }
     }
-    EXPECT_FALSE(readFilm(base + "dropped.mp4").pictures.size() == kPictures);
+    EXPECT_FALSE(readFilm(dropped).pictures.size() == kPictures);
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+// The files one test writes: in the test folder, named after the process and
+// the test so that tests running side by side never share one, and removed
+// when the test ends.
+class TestFiles {
+public:
+    TestFiles()
+        : base_(testing::TempDir() + "ostrel-" + std::to_string(::getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name() + "-") {}
+    ~TestFiles() {
+        for (const std::string& path : paths_) std::remove(path.c_str());
+    }
+    TestFiles(const TestFiles&) = delete;
+    TestFiles& operator=(const TestFiles&) = delete;
+
+    // The path of the test's file of that name, removed at the end.
+    std::string path(const std::string& name) {
+        paths_.push_back(base_ + name);
+        return paths_.back();
+    }
+    // What every path begins with, for patterns that name several files.
+    const std::string& base() const { return base_; }
+
+    // A file's bytes; empty when it cannot be read.
+    static std::vector<uint8_t> bytes(const std::string& path) {
+        std::vector<uint8_t> contents;
+        std::string error;
+        platform::readWholeFile(path, &contents, &error);
+        return contents;
+    }
+
+private:
+    std::string base_;
+    std::vector<std::string> paths_;
+};
