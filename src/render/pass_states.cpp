@@ -26,11 +26,11 @@ constexpr BlendFactors kOverByAlpha{D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA};
 
 // The screen quads of the effects are pre-transformed vertices
 // (render/screen_vertex.h) drawn on the fixed-function path.
-constexpr PassProgram kScreenQuad{nullptr, nullptr, D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1,
+constexpr PassProgram kTexturedQuadProgram{nullptr, nullptr, D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1,
                                   PassPixelShaders::kFixedFunction};
-constexpr PassProgram kTwoSetScreenQuad{nullptr, nullptr, D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX2,
+constexpr PassProgram kTwoSetQuadProgram{nullptr, nullptr, D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX2,
                                         PassPixelShaders::kFixedFunction};
-constexpr PassProgram kColouredScreenQuad{nullptr, nullptr, D3DFVF_XYZRHW | D3DFVF_DIFFUSE,
+constexpr PassProgram kColouredQuadProgram{nullptr, nullptr, D3DFVF_XYZRHW | D3DFVF_DIFFUSE,
                                           PassPixelShaders::kFixedFunction};
 
 }  // namespace
@@ -133,18 +133,18 @@ const PassState kPassStates[15] = {
      .addressing = D3DTADDRESS_MIRROR},
     {.pass = kPassGlowAdded,
      .name = "glowAdded",
-     .program = kScreenQuad,
+     .program = kTexturedQuadProgram,
      .alphaBlend = TRUE,
      .blend = kAdd},
     {.pass = kPassGlowAlone,
      .name = "glowAlone",
-     .program = kScreenQuad,
+     .program = kTexturedQuadProgram,
      .alphaBlend = FALSE,
      .blend = kAdd},
     // The copy at the vertices' 20 % alpha.
     {.pass = kPassStreak,
      .name = "applyStreak",
-     .program = kScreenQuad,
+     .program = kTexturedQuadProgram,
      .alphaBlend = TRUE,
      .blend = kOverByAlpha,
      .depth = DepthUse::kOff,
@@ -154,14 +154,14 @@ const PassState kPassStates[15] = {
     // result) by the vertices' alpha.
     {.pass = kPassAccumulation,
      .name = "applyAccumulation",
-     .program = kTwoSetScreenQuad,
+     .program = kTwoSetQuadProgram,
      .alphaBlend = FALSE,
      .depth = DepthUse::kOff,
      .stages = {{D3DTOP_MODULATE, {}}, {D3DTOP_BLENDDIFFUSEALPHA, {}}}},
     // The scene target over the back buffer by its alpha.
     {.pass = kPassComposite,
      .name = "compositeLayer",
-     .program = kScreenQuad,
+     .program = kTexturedQuadProgram,
      .alphaBlend = TRUE,
      .blend = kOverByAlpha,
      .depth = DepthUse::kOff,
@@ -170,7 +170,7 @@ const PassState kPassStates[15] = {
     // The vertex colour alone, by its alpha.
     {.pass = kPassFade,
      .name = "drawFade",
-     .program = kColouredScreenQuad,
+     .program = kColouredQuadProgram,
      .alphaBlend = TRUE,
      .blend = kOverByAlpha,
      .depth = DepthUse::kOff,
