@@ -84,7 +84,9 @@ struct StageOps {
 
 struct PassState {
     DrawPass pass;
-    const char* name;  // the pass's debug group
+    // The debug group of a scene pass, and of an effect that is a step of
+    // the frame of its own (the glow's rows run inside its "applyGlow").
+    const char* name;
     std::optional<PassProgram> program = {};
     // Stream 1 carries the point light pass's tangents, bound per object;
     // the passes before and after it draw with it unbound.
