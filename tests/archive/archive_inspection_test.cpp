@@ -31,8 +31,8 @@ TEST_F(Inspection, WriterBuiltArchiveLoadsToItsLastByte) {
     EXPECT_EQ(result.sectionsRead, kArchiveSections);
     EXPECT_EQ(result.sectionEnds[kArchiveSections - 1], bytes.size());
     EXPECT_EQ(modelTable.count, 2u);
-    ASSERT_EQ(sceneTable.count, 2u);
-    const Scene& first = sceneTable.scenes[0];
+    ASSERT_EQ(sceneTable().count, 2u);
+    const Scene& first = sceneTable().scenes[0];
     EXPECT_EQ(first.placedCount, 4u);
     EXPECT_EQ(first.placed[3].source, &first.placed[0]);
     EXPECT_EQ(first.placed[1].controllers[0].channelB, 3);
@@ -40,7 +40,7 @@ TEST_F(Inspection, WriterBuiltArchiveLoadsToItsLastByte) {
     EXPECT_EQ(first.lights[0].isAmbient, 1);
     EXPECT_EQ(first.drawItemCount, 6u);
     EXPECT_EQ(first.timeline.entryCount, 4u);
-    EXPECT_EQ(sceneTable.scenes[1].cameras[0].curve->keyCount, 1u);
+    EXPECT_EQ(sceneTable().scenes[1].cameras[0].curve->keyCount, 1u);
     EXPECT_EQ(tracks.size(), 10u);
     EXPECT_EQ(globalTimeline.entryCount, 11u);
     EXPECT_NE(tracks[6]->secondCurve, nullptr);
