@@ -21,7 +21,7 @@ void ReleaseTextures();
 struct TextureImageFailure {
     uint32_t texture;
     const char* image;   // "colour" or "alpha"
-    std::string reason;  // what the decoder said failed
+    std::string reason;  // what failed, as the image decoding tells it
 };
 // The images of the last LoadTextures that did not load, in archive order.
 const std::vector<TextureImageFailure>& TextureImageFailures();
