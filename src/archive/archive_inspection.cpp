@@ -36,6 +36,9 @@ void checkControllerChannels(const Model& model, const std::string& where, std::
 }
 
 void checkLoadedTables(ArchiveInspection& result) {
+    for (const TextureImageFailure& failure : TextureImageFailures())
+        result.problems.push_back("texture " + std::to_string(failure.texture) + ", " + failure.image +
+                                  " image: not loaded (" + failure.reason + ")");
     for (uint32_t m = 0; m < modelTable.count; ++m)
         checkControllerChannels(modelTable.models[m], "model " + std::to_string(m), result.problems);
     for (uint32_t s = 0; s < sceneTable().count; ++s) {

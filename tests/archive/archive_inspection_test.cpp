@@ -120,4 +120,44 @@ TEST_P(InspectionFinds, TheProblemAndStopsWhereTheProgramStops) {
 INSTANTIATE_TEST_SUITE_P(Cases, InspectionFinds, testing::ValuesIn(damages()),
                          [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
+// An image that does not load leaves its texture level empty and loading
+// goes on; the problem names the texture, the image and what failed.
+struct BrokenImage {
+    const char* name;
+    void (*change)(TextureSpec&);
+    std::string problem;
+};
+
+std::vector<uint8_t> greyJpeg(uint32_t width, uint32_t height) {
+    return encodeJpeg(width, height, std::vector<uint32_t>(size_t{width} * height, 0x00808080u));
+}
+
+std::vector<BrokenImage> brokenImages() {
+    return {
+        {"ColourLargerThanTheLevel", [](TextureSpec& t) { t.colourJpeg = greyJpeg(8, 8); },
+         "texture 0, colour image: not loaded (the image is 8 x 8 pixels, larger than the surface's 4 x 4)"},
+        {"AlphaTallerThanTheLevel", [](TextureSpec& t) { t.alphaJpeg = greyJpeg(4, 5); },
+         "texture 0, alpha image: not loaded (the image is 4 x 5 pixels, larger than the surface's 4 x 4)"},
+        {"NotAJpeg", [](TextureSpec& t) { t.colourJpeg = {'G', 'I', 'F', '8', '9', 'a', 0, 0}; },
+         "texture 0, colour image: not loaded (Not a JPEG file: starts with 0x47 0x49)"},
+        {"CutInTheScan", [](TextureSpec& t) { t.alphaJpeg.resize(t.alphaJpeg.size() - 8); },
+         "texture 0, alpha image: not loaded (Premature end of JPEG file)"},
+        {"NoBytes", [](TextureSpec& t) { t.colourJpeg.clear(); },
+         "texture 0, colour image: not loaded (no image bytes)"},
+    };
+}
+
+class InspectionFindsImage : public Inspection, public testing::WithParamInterface<BrokenImage> {};
+
+TEST_P(InspectionFindsImage, ThatDoesNotLoadAndReadsOn) {
+    ArchiveSpec spec = sampleArchive(true);
+    GetParam().change(spec.textures[0]);
+    const ArchiveInspection result = inspect(writeArchive(spec));
+    EXPECT_EQ(result.sectionsRead, kArchiveSections);
+    EXPECT_EQ(result.problems, std::vector<std::string>{GetParam().problem});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InspectionFindsImage, testing::ValuesIn(brokenImages()),
+                         [](const testing::TestParamInfo<BrokenImage>& info) { return std::string(info.param.name); });
+
 }  // namespace
