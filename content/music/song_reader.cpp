@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "cell_reader.h"
+#include "music/module_format.h"
 #include "text_number.h"
 
 namespace {
@@ -115,8 +116,8 @@ private:
         if (block_ == Block::pattern) return patternLine(w);
         if (key == "song" && w.size() == 2) module().name = w[1];
         else if (key == "channels" && w.size() >= 2) channelNames(w);
-        else if (key == "speed" && w.size() == 2) setInteger(w[1], 1, 31, module().speed, "speed");
-        else if (key == "tempo" && w.size() == 2) setInteger(w[1], 32, 255, module().bpm, "tempo");
+        else if (key == "speed" && w.size() == 2) setInteger(w[1], 1, kLowestBpm - 1, module().speed, "speed");
+        else if (key == "tempo" && w.size() == 2) setInteger(w[1], kLowestBpm, 255, module().bpm, "tempo");
         else if (key == "restart" && w.size() == 2) {
             setInteger(w[1], 0, 255, module().restartPosition, "restart");
             restartLine_ = line_;
@@ -152,14 +153,15 @@ private:
             if (channels_.count(w[i])) error("channel '" + w[i] + "' named twice");
             channels_[w[i]] = static_cast<int>(i - 1);
         }
-        if (w.size() - 1 > 32) error("at most 32 channels");
+        if (w.size() - 1 > kMaxChannels) error("at most " + std::to_string(kMaxChannels) + " channels");
         module().channels = static_cast<uint16_t>(w.size() - 1);
     }
 
     // Instruments.
     void beginInstrument(const std::string& name) {
         if (instrumentNumbers_.count(name)) error("instrument '" + name + "' defined twice");
-        if (module().instruments.size() == 128) error("at most 128 instruments");
+        if (module().instruments.size() == kMaxInstruments)
+            error("at most " + std::to_string(kMaxInstruments) + " instruments");
         instrumentNumbers_[name] = static_cast<int>(module().instruments.size()) + 1;
         XmInstrument instrument;
         instrument.name = name;
@@ -182,7 +184,7 @@ private:
         XmInstrument& instrument = module().instruments.back();
         XmSample& sample = instrument.samples.front();
         const std::string& key = w[0];
-        if (key == "volume" && w.size() == 2) setInteger(w[1], 0, 64, sample.volume, "volume");
+        if (key == "volume" && w.size() == 2) setInteger(w[1], 0, kMaxVolume, sample.volume, "volume");
         else if (key == "panning" && w.size() == 2) setInteger(w[1], 0, 255, sample.panning, "panning");
         else if (key == "fadeout" && w.size() == 2) setInteger(w[1], 0, 4095, instrument.fadeout, "fadeout");
         else if (key == "vibrato" && w.size() == 5) vibrato(w, instrument);
@@ -206,26 +208,31 @@ private:
         if (w[1] != "volume" && w[1] != "panning") return error("envelope of '" + w[1] + "' (volume or panning)");
         XmEnvelope& e = w[1] == "volume" ? instrument.volumeEnvelope : instrument.panningEnvelope;
         e = XmEnvelope{};
-        e.type = 1;
+        e.type = kEnvelopeOn;
+        constexpr int kLastPoint = kEnvelopePointsInFile - 1;
         for (size_t i = 2; i < w.size(); ++i) {
             if (w[i] == "sustain" && i + 1 < w.size()) {
-                setInteger(w[++i], 0, 11, e.sustain, "sustain point");
-                e.type |= 2;
+                setInteger(w[++i], 0, kLastPoint, e.sustain, "sustain point");
+                e.type |= kEnvelopeSustain;
             } else if (w[i] == "loop" && i + 2 < w.size()) {
-                setInteger(w[++i], 0, 11, e.loopStart, "loop start point");
-                setInteger(w[++i], 0, 11, e.loopEnd, "loop end point");
-                e.type |= 4;
+                setInteger(w[++i], 0, kLastPoint, e.loopStart, "loop start point");
+                setInteger(w[++i], 0, kLastPoint, e.loopEnd, "loop end point");
+                e.type |= kEnvelopeLoop;
             } else {
                 const size_t colon = w[i].find(':');
                 const auto tick = integer(w[i].substr(0, colon), 0, 65535);
-                const auto value = colon == std::string::npos ? std::nullopt : integer(w[i].substr(colon + 1), 0, 64);
-                if (!tick || !value) return error("bad envelope point '" + w[i] + "' (write TICK:VALUE, value 0-64)");
+                const auto value =
+                    colon == std::string::npos ? std::nullopt : integer(w[i].substr(colon + 1), 0, kMaxEnvelopeValue);
+                if (!tick || !value)
+                    return error("bad envelope point '" + w[i] + "' (write TICK:VALUE, value 0-" +
+                                 std::to_string(kMaxEnvelopeValue) + ")");
                 if (!e.points.empty() && *tick <= e.points.back().first)
                     return error("envelope point '" + w[i] + "' is not after the one before");
                 e.points.emplace_back(static_cast<uint16_t>(*tick), static_cast<uint16_t>(*value));
             }
         }
-        if (e.points.empty() || e.points.size() > 12) error("an envelope has 1 to 12 points");
+        if (e.points.empty() || e.points.size() > kEnvelopePointsInFile)
+            error("an envelope has 1 to " + std::to_string(kEnvelopePointsInFile) + " points");
     }
 
     // KEY=VALUE words, each looked up in a table of settings.
@@ -287,9 +294,9 @@ private:
         if (channels_.empty()) return error("name the channels before the first pattern");
         const std::string& name = w[1];
         if (patternNumbers_.count(name)) error("pattern '" + name + "' defined twice");
-        if (module().patterns.size() == 256) error("at most 256 patterns");
+        if (module().patterns.size() == kMaxPatterns) error("at most " + std::to_string(kMaxPatterns) + " patterns");
         XmPattern pattern;
-        setInteger(w[3], 1, 256, pattern.rows, "row count");
+        setInteger(w[3], 1, kMaxRows, pattern.rows, "row count");
         if (w.size() == 6) {
             const auto other = patternNumbers_.find(w[5]);
             if (other == patternNumbers_.end()) error("unknown pattern '" + w[5] + "'");
@@ -424,7 +431,7 @@ private:
             line_ = restartLine_;
             error("restart is past the end of the order list");
         }
-        if (module().orders.size() > 256) error("at most 256 orders");
+        if (module().orders.size() > kOrderTableSize) error("at most " + std::to_string(kOrderTableSize) + " orders");
         if (channels_.empty()) error("the song names no channels");
     }
 
@@ -443,6 +450,6 @@ private:
 
 SongReading readSong(const std::string& text, const std::string& fileName) {
     SongReading reading = Reader(fileName).read(text);
-    reading.song.module.flags = 1;  // linear frequencies
+    reading.song.module.flags = kLinearFrequencies;
     return reading;
 }
