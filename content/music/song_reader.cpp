@@ -7,17 +7,11 @@
 #include <sstream>
 
 #include "cell_reader.h"
+#include "line_reader.h"
 #include "music/module_format.h"
 #include "text_number.h"
 
 namespace {
-
-std::vector<std::string> words(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> out;
-    for (std::string word; in >> word;) out.push_back(word);
-    return out;
-}
 
 std::optional<int> integer(const std::string& text, int low, int high) {
     const auto value = parseNumber(text);
@@ -73,35 +67,27 @@ const std::map<std::string, uint8_t> kVibratoWaves = {{"sine", 0}, {"square", 1}
 
 class Reader {
 public:
-    explicit Reader(std::string fileName) : fileName_(std::move(fileName)) {}
+    Reader(const std::string& text, const std::string& fileName)
+        : lines_(text, fileName, CommentStart::hashOpeningWord) {}
 
-    SongReading read(const std::string& text) {
-        std::istringstream in(text);
-        std::string line;
-        while (std::getline(in, line)) {
-            ++line_;
-            stripComment(line);
-            if (words(line).empty()) continue;
-            if (block_ == Block::pattern && isRow(line)) {
-                row(line);
-                continue;
-            }
-            statement(words(line));
+    SongReading read() {
+        while (lines_.next()) {
+            if (block_ == Block::pattern && isRow(lines_.line())) row(lines_.line());
+            else statement(lines_.words());
         }
         if (block_ != Block::none) {
             missingEnd();
             closeBlock();
         }
         finish();
+        reading_.errors = lines_.takeErrors();
         return std::move(reading_);
     }
 
 private:
     enum class Block { none, instrument, pattern };
 
-    void error(const std::string& message) {
-        reading_.errors.push_back(fileName_ + ":" + std::to_string(line_) + ": " + message);
-    }
+    void error(const std::string& message) { lines_.error(message); }
     XmModule& module() { return reading_.song.module; }
 
     void statement(const std::vector<std::string>& w) {
@@ -120,7 +106,7 @@ private:
         else if (key == "tempo" && w.size() == 2) setInteger(w[1], kLowestBpm, 255, module().bpm, "tempo");
         else if (key == "restart" && w.size() == 2) {
             setInteger(w[1], 0, 255, module().restartPosition, "restart");
-            restartLine_ = line_;
+            restartLine_ = lines_.lineNumber();
         }
         else if (key == "instrument" && w.size() == 2) beginInstrument(w[1]);
         else if (key == "pattern") beginPattern(w);
@@ -177,7 +163,7 @@ private:
         reading_.song.patches.emplace_back();
         block_ = Block::instrument;
         blockName_ = name;
-        blockLine_ = line_;
+        blockLine_ = lines_.lineNumber();
     }
 
     void instrumentLine(const std::vector<std::string>& w) {
@@ -311,7 +297,7 @@ private:
         columns_.clear();
         block_ = Block::pattern;
         blockName_ = name;
-        blockLine_ = line_;
+        blockLine_ = lines_.lineNumber();
     }
 
     void patternLine(const std::vector<std::string>& w) {
@@ -357,12 +343,6 @@ private:
         }
     }
 
-    // A '#' that begins a word starts a comment; one inside a word is a sharp (C#4).
-    static void stripComment(std::string& line) {
-        for (size_t i = 0; i < line.size(); ++i)
-            if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.erase(i), void();
-    }
-
     static bool isRow(const std::string& line) { return line.find('|') != std::string::npos; }
 
     // NN | cell | cell ...
@@ -371,7 +351,7 @@ private:
         std::istringstream in(line);
         for (std::string part; std::getline(in, part, '|');) parts.push_back(part);
         if (line.back() == '|') parts.emplace_back();
-        const std::vector<std::string> label = words(parts[0]);
+        const std::vector<std::string> label = wordsOf(parts[0]);
         if (label.size() != 1) return error("a row starts with its number, then '|'");
         XmPattern& pattern = module().patterns.back();
         const auto r = integer(label[0], 0, pattern.rows - 1);
@@ -384,7 +364,7 @@ private:
         const int step = *r < every_ ? every_ : pattern.rows;
         for (size_t c = 0; c < columns_.size(); ++c) {
             std::string why;
-            const auto cell = readCell(words(parts[c + 1]), [&](const std::string& name) -> std::optional<int> {
+            const auto cell = readCell(wordsOf(parts[c + 1]), [&](const std::string& name) -> std::optional<int> {
                 const auto found = instrumentNumbers_.find(name);
                 if (found == instrumentNumbers_.end()) return std::nullopt;
                 return found->second;
@@ -421,22 +401,20 @@ private:
         for (size_t i = 1; i < w.size(); ++i) {
             const auto pattern = patternNumbers_.find(w[i]);
             if (pattern == patternNumbers_.end()) error("unknown pattern '" + w[i] + "'");
+            else if (module().orders.size() == kOrderTableSize)
+                return error("at most " + std::to_string(kOrderTableSize) + " orders");
             else module().orders.push_back(static_cast<uint8_t>(pattern->second));
         }
     }
 
     void finish() {
-        if (module().orders.empty()) error("the song has no order list");
-        else if (module().restartPosition >= module().orders.size()) {
-            line_ = restartLine_;
-            error("restart is past the end of the order list");
-        }
-        if (module().orders.size() > kOrderTableSize) error("at most " + std::to_string(kOrderTableSize) + " orders");
-        if (channels_.empty()) error("the song names no channels");
+        if (module().orders.empty()) lines_.textError("the song has no order list");
+        else if (module().restartPosition >= module().orders.size())
+            lines_.error(restartLine_, "restart is past the end of the order list");
+        if (channels_.empty()) lines_.textError("the song names no channels");
     }
 
-    std::string fileName_;
-    int line_ = 0;
+    LineReader lines_;
     SongReading reading_;
     Block block_ = Block::none;
     std::string blockName_;
@@ -449,7 +427,7 @@ private:
 }  // namespace
 
 SongReading readSong(const std::string& text, const std::string& fileName) {
-    SongReading reading = Reader(fileName).read(text);
+    SongReading reading = Reader(text, fileName).read();
     reading.song.module.flags = kLinearFrequencies;
     return reading;
 }
