@@ -7,7 +7,6 @@
 #include "music/module_format.h"
 
 namespace {
-
 bool isEmpty(const std::string& column) { return column.find_first_not_of('.') == std::string::npos; }
 
 int hexDigit(char c) {

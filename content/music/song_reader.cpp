@@ -63,7 +63,10 @@ const std::map<std::string, SynthSource> kSources = {
 };
 const std::map<std::string, SynthFilter> kFilters = {
     {"lowpass", SynthFilter::lowpass}, {"highpass", SynthFilter::highpass}, {"bandpass", SynthFilter::bandpass}};
-const std::map<std::string, uint8_t> kVibratoWaves = {{"sine", 0}, {"square", 1}, {"ramp-down", 2}, {"ramp-up", 3}};
+const std::map<std::string, uint8_t> kVibratoWaves = {{"sine", kAutoVibratoSine},
+                                                      {"square", kAutoVibratoSquare},
+                                                      {"ramp-down", kAutoVibratoRampDown},
+                                                      {"ramp-up", kAutoVibratoRampUp}};
 
 class Reader {
 public:

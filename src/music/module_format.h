@@ -34,6 +34,14 @@ constexpr uint8_t kSampleForwardLoop = 0x01;
 constexpr uint8_t kSamplePingPongLoop = 0x02;
 constexpr uint8_t kSample16Bit = 0x10;
 
+// An instrument's vibrato waveform (its vibrato type).
+enum AutoVibratoType : uint8_t {
+    kAutoVibratoSine = 0,
+    kAutoVibratoSquare = 1,
+    kAutoVibratoRampDown = 2,
+    kAutoVibratoRampUp = 3,
+};
+
 // The note column: 0 empty, 1..96 the notes from C-0, and key off.
 constexpr uint8_t kKeyOffNoteInFile = 97;
 
