@@ -1,5 +1,7 @@
 #include "song_clock.h"
 
+#include <cmath>
+
 #include "music/module_format.h"
 
 namespace {
@@ -37,6 +39,7 @@ SongClock::SongClock(const XmModule& song) {
                              ": its rows have no single count";
                 }
             }
+            if (rowStarts_.empty()) firstRowSamples_ = speed * samplesPerTick(bpm);
             rowStarts_.push_back(sample);
             sample += (1 + delay) * speed * samplesPerTick(bpm);
         }
@@ -51,4 +54,17 @@ uint32_t SongClock::firstRowOf(uint32_t order) const {
 
 uint32_t SongClock::rowStartMs(uint32_t row, uint32_t pass) const {
     return static_cast<uint32_t>((pass * rowStarts_.back() + rowStarts_[row]) * 1000 / kSampleRate);
+}
+
+uint32_t SongMetre::ms(double rows) const {
+    // Exact for whole rows: their samples times 1000 are whole numbers well
+    // inside a double's, and a quotient that is not whole lies at least
+    // 1 / 44,100 below the next whole ms.
+    return static_cast<uint32_t>(std::floor(rows * static_cast<double>(rowSamples_) * 1000 / kSampleRate));
+}
+
+uint32_t KeyTimes::until(double rows) {
+    const uint32_t end = metre_.ms(rows), duration = end - endMs_;
+    endMs_ = end;
+    return duration;
 }
