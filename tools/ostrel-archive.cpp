@@ -128,9 +128,9 @@ void dumpModels(const ArchiveInspection& inspection) {
 }
 
 void dumpScenes(const ArchiveInspection& inspection) {
-    if (!printSection(inspection, 3, std::to_string(sceneTable.count) + " scenes")) return;
-    for (uint32_t s = 0; s < sceneTable.count; ++s) {
-        const Scene& scene = sceneTable.scenes[s];
+    if (!printSection(inspection, 3, std::to_string(sceneTable().count) + " scenes")) return;
+    for (uint32_t s = 0; s < sceneTable().count; ++s) {
+        const Scene& scene = sceneTable().scenes[s];
         uint32_t shared = 0, cameras = 0, ambient = 0;
         for (uint32_t p = 0; p < scene.placedCount; ++p) shared += scene.placed[p].source != nullptr;
         for (const Camera& camera : scene.cameras) cameras += camera.curve->keyCount > 0;

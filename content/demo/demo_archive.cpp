@@ -20,7 +20,7 @@ bool buildDemoArchive(const XmModule& song, const std::string& scriptPath, Archi
     const SongClock clock(song);
 
     DemoBuilder builder;
-    addDemoPlaces(builder);
+    addDemoPlaces(builder, clock.metre());
     const uint32_t clips = kDemoClipCount;
     ScriptCompilation compiled = compileScript(text.str(), scriptPath, clock, builder.names(clips));
     if (!compiled.errors.empty()) {

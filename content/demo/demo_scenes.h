@@ -1,41 +1,50 @@
 #pragma once
 #include "demo_builder.h"
+#include "song_clock.h"
 
 // The places of our demo. Each adds its textures, library models and scenes
 // to the builder under the names the script (content/demo/demo.script)
 // uses. Every place has its subject around the origin, a few units high,
 // and its camera 0 looks at it from 6 to 12 units away, so that one place's
 // camera can serve another place.
+//
+// Their animations and camera moves are timed in the song's rows from the
+// scene's start, and converted to ms through the song's metre: a song at
+// another tempo keeps every key on its row. They count in the units the
+// script writes (rows-per-beat 4, beats-per-bar 4) and the song's patterns.
+constexpr double kBeatRows = 4, kBarRows = 4 * kBeatRows, kPatternRows = 4 * kBarRows;
 
 // "hall": a dark hall of arches and pillars, found by one moving light with
 // hard shadows; "dawn": the same hall with the sun rising beyond its door;
 // "morning": the sun higher, the lantern gone (each scene's time starts at
 // 0 when it comes on, so the sun goes on from where dawn left it only in a
-// scene of its own). All three have the same cameras: 0 creeps in (15 s), 1 along the aisle (15 s),
-// 2 still, down the nave to the door (7.5 s).
-void addHall(DemoBuilder& demo);
-// "title": the name built from bevelled letters. Camera 0 (15 s).
-void addTitle(DemoBuilder& demo);
+// scene of its own). All three have the same cameras: 0 creeps in (two
+// patterns), 1 along the aisle (two patterns), 2 still, down the nave to the
+// door (a pattern).
+void addHall(DemoBuilder& demo, const SongMetre& metre);
+// "title": the name built from bevelled letters. Camera 0 (two patterns).
+void addTitle(DemoBuilder& demo, const SongMetre& metre);
 // "machine": a machine room of turning, twisting parts with glowing seams.
-// Cameras: 0 wide (15 s), 1 the gears, 2 along the shaft, 3 the finale (30 s).
-void addMachine(DemoBuilder& demo);
+// Cameras: 0 wide (two patterns), 1 the gears, 2 along the shaft, 3 the
+// finale (four patterns).
+void addMachine(DemoBuilder& demo, const SongMetre& metre);
 // "tube": a flight through a tube that writhes along its path. Cameras: 0
-// inside (15 s), 1 from outside (for a window of the finale).
-void addTube(DemoBuilder& demo);
+// inside (two patterns), 1 from outside (for a window of the finale).
+void addTube(DemoBuilder& demo, const SongMetre& metre);
 // "screens": a wall of screens playing the plasma clip. Cameras 0 to 3, one
-// pattern (7.5 s) each.
-void addScreens(DemoBuilder& demo);
+// pattern each.
+void addScreens(DemoBuilder& demo, const SongMetre& metre);
 // "garden": a glass garden of tinted panes around a lathe-turned sculpture
 // that grows and breathes. Cameras: 0 walks in, 1 circles the sculpture, 2
-// climbs around it (15 s each).
-void addGarden(DemoBuilder& demo);
+// climbs around it (two patterns each).
+void addGarden(DemoBuilder& demo, const SongMetre& metre);
 
 // Every place, in the order of the scene table.
-inline void addDemoPlaces(DemoBuilder& demo) {
-    addHall(demo);
-    addTitle(demo);
-    addMachine(demo);
-    addTube(demo);
-    addScreens(demo);
-    addGarden(demo);
+inline void addDemoPlaces(DemoBuilder& demo, const SongMetre& metre) {
+    addHall(demo, metre);
+    addTitle(demo, metre);
+    addMachine(demo, metre);
+    addTube(demo, metre);
+    addScreens(demo, metre);
+    addGarden(demo, metre);
 }

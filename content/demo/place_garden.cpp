@@ -18,9 +18,8 @@ namespace {
 
 // Everything in the garden loops over two patterns, the length of a shot,
 // so that a new shot (which starts the scene's time again) does not jump.
-constexpr uint32_t kLoopMs = 14992;
+constexpr double kLoopRows = 2 * kPatternRows;
 constexpr int kLoopSteps = 16;
-constexpr float kShotMs = 14994;
 constexpr float kPlinthTop = 0.55f;
 
 // The sculpture at a moment of its loop (0..1): from a closed bud it rises
@@ -43,7 +42,7 @@ Profile sculptureAt(float phase) {
     return profile;
 }
 
-ModelSpec sculpture(const GardenTextures& t) {
+ModelSpec sculpture(const GardenTextures& t, const SongMetre& metre) {
     constexpr int kSegments = 48;
     const Profile rest = sculptureAt(0);
     MeshBuilder mesh;
@@ -52,8 +51,10 @@ ModelSpec sculpture(const GardenTextures& t) {
     ObjectSpec body = mesh.build();
     bindLathe(body, rest, kSegments, 0);
     std::vector<ControllerKeySpec> keys;
+    KeyTimes times(metre);
     for (int k = 1; k <= kLoopSteps; ++k)
-        keys.push_back(latheKey(kLoopMs / kLoopSteps, sculptureAt(static_cast<float>(k) / kLoopSteps)));
+        keys.push_back(
+            latheKey(times.until(kLoopRows * k / kLoopSteps), sculptureAt(static_cast<float>(k) / kLoopSteps)));
     return single(std::move(body), {controller(kLatheKeyController, {0}, keys)});
 }
 
@@ -74,7 +75,8 @@ ObjectSpec plinth(const GardenTextures& t) {
 
 // A pane in a bronze frame, glass seen from both sides, its tint drifting
 // through the colours given over the loop. Object 0 is the glass.
-ModelSpec pane(const GardenTextures& t, float width, float height, const std::vector<uint32_t>& tints) {
+ModelSpec pane(const GardenTextures& t, const SongMetre& metre, float width, float height,
+               const std::vector<uint32_t>& tints) {
     const float w = width / 2;
     MeshBuilder glass;
     glass.quad({-w, height, 0}, {w, height, 0}, {w, 0, 0}, {-w, 0, 0});
@@ -106,10 +108,11 @@ ModelSpec pane(const GardenTextures& t, float width, float height, const std::ve
     feet.endSubset(bronzeLook(t));
 
     std::vector<ControllerKeySpec> steps;
+    KeyTimes times(metre);
     const auto count = static_cast<uint32_t>(tints.size());
     for (uint32_t k = 1; k <= count; ++k) {
         const uint32_t c = tints[k % count];
-        steps.push_back(colourKey(kLoopMs / count, c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF));
+        steps.push_back(colourKey(times.until(kLoopRows * k / count), c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF));
     }
     ModelSpec model;
     ObjectSpec glassObject = glass.build();
@@ -134,7 +137,7 @@ ModelSpec urn(const GardenTextures& t) {
 
 // A lamp drifting on a slow ellipse, a soft light with shadows. Range =
 // alpha / 255 x 20.
-ModelSpec lamp(uint32_t colour, Vec3 centre, Vec3 reach) {
+ModelSpec lamp(const SongMetre& metre, uint32_t colour, Vec3 centre, Vec3 reach) {
     constexpr int kKeys = 8;
     const auto at = [&](float turn) {
         return centre + Vec3{reach.x * std::cos(kTurn * turn), reach.y * std::sin(2 * kTurn * turn),
@@ -143,7 +146,9 @@ ModelSpec lamp(uint32_t colour, Vec3 centre, Vec3 reach) {
     ModelSpec model;
     model.objects = {lightMarker(at(0), kSubsetPointLight, colour)};
     std::vector<ControllerKeySpec> steps;
-    for (int k = 1; k <= kKeys; ++k) steps.push_back(vectorKey(kLoopMs / kKeys, at(static_cast<float>(k) / kKeys)));
+    KeyTimes times(metre);
+    for (int k = 1; k <= kKeys; ++k)
+        steps.push_back(vectorKey(times.until(kLoopRows * k / kKeys), at(static_cast<float>(k) / kKeys)));
     model.controllers = {controller(kMoveController, {0}, steps)};
     return model;
 }
@@ -188,11 +193,13 @@ Vec3 around(float turn, float distance, float height) {
     return {distance * std::sin(kTurn * turn), height, -distance * std::cos(kTurn * turn)};
 }
 
-CurveSpec shot(int keys, Vec3 (*eye)(float f), Vec3 (*target)(float f)) {
+// A shot lasts as long as the loop.
+CurveSpec shot(const SongMetre& metre, int keys, Vec3 (*eye)(float f), Vec3 (*target)(float f)) {
+    const auto lengthMs = static_cast<float>(metre.ms(kLoopRows));
     std::vector<CameraKey> path;
     for (int k = 0; k <= keys; ++k) {
         const float f = static_cast<float>(k) / keys;
-        path.push_back({kShotMs * f, eye(f), target(f)});
+        path.push_back({lengthMs * f, eye(f), target(f)});
     }
     return cameraPath(path);
 }
@@ -200,14 +207,14 @@ float ease(float f) { return f * f * (3 - 2 * f); }
 
 }  // namespace
 
-void addGarden(DemoBuilder& demo) {
+void addGarden(DemoBuilder& demo, const SongMetre& metre) {
     const GardenTextures t = addGardenTextures(demo);
-    const uint32_t body = demo.model(sculpture(t));
-    const uint32_t warm = demo.model(pane(t, 1.8f, 2.6f, {0xFFB070u, 0xFF7A8Cu, 0xFFD890u}));
-    const uint32_t cool = demo.model(pane(t, 1.8f, 2.6f, {0x70D8C8u, 0x9A88FFu, 0x80C0FFu}));
+    const uint32_t body = demo.model(sculpture(t, metre));
+    const uint32_t warm = demo.model(pane(t, metre, 1.8f, 2.6f, {0xFFB070u, 0xFF7A8Cu, 0xFFD890u}));
+    const uint32_t cool = demo.model(pane(t, metre, 1.8f, 2.6f, {0x70D8C8u, 0x9A88FFu, 0x80C0FFu}));
     const uint32_t vessel = demo.model(urn(t));
-    const uint32_t keyLight = demo.model(lamp(0x80FFC89Au, {-3.5f, 6.0f, -3.0f}, {1.5f, 0.3f, 1.0f}));
-    const uint32_t fillLight = demo.model(lamp(0x6A5AA0FFu, {4.5f, 3.5f, 3.5f}, {1.0f, 0.4f, 1.5f}));
+    const uint32_t keyLight = demo.model(lamp(metre, 0x80FFC89Au, {-3.5f, 6.0f, -3.0f}, {1.5f, 0.3f, 1.0f}));
+    const uint32_t fillLight = demo.model(lamp(metre, 0x6A5AA0FFu, {4.5f, 3.5f, 3.5f}, {1.0f, 0.4f, 1.5f}));
 
     SceneSpec scene;
     scene.own = ownModel(0xFF34343Cu, {floorOf(t), plinth(t), sky()});
@@ -238,7 +245,7 @@ void addGarden(DemoBuilder& demo) {
 
     // 0: walking in through the gap in the outer ring towards the sculpture.
     scene.cameraCurves.push_back(shot(
-        10,
+        metre, 10,
         [](float f) {
             const float e = ease(f);
             return Vec3{0.6f * std::sin(kPi * f), 1.75f + 0.04f * std::sin(kTurn * 5 * f), -16.0f + 9.5f * e};
@@ -246,11 +253,11 @@ void addGarden(DemoBuilder& demo) {
         [](float f) { return Vec3{0.3f * std::sin(kPi * f), 2.2f, 0}; }));
     // 1: half round the sculpture, seen through the inner panes.
     scene.cameraCurves.push_back(shot(
-        12, [](float f) { return around(0.08f + 0.5f * f, 6.4f, 2.5f + 0.5f * std::sin(kPi * f)); },
+        metre, 12, [](float f) { return around(0.08f + 0.5f * f, 6.4f, 2.5f + 0.5f * std::sin(kPi * f)); },
         [](float) { return Vec3{0, 2.3f, 0}; }));
     // 2: climbing round it until the garden lies below.
     scene.cameraCurves.push_back(shot(
-        14,
+        metre, 14,
         [](float f) {
             const float e = ease(f);
             return around(0.6f + 0.55f * f, 5.6f + 2.4f * e, 1.2f + 8.0f * e);

@@ -23,7 +23,7 @@ constexpr float kWallX = 7, kEndZ = 12, kCeiling = 8.4f;
 constexpr float kDoorHalf = 2.6f, kDoorTop = 5.6f;
 // Models run their controllers on this long period, so that they arrive
 // and then stay for as long as any camera watches.
-constexpr uint32_t kHoldMs = 60000;
+constexpr double kHoldRows = 8 * kPatternRows;
 
 struct HallLooks {
     Look stone, floor, sky;
@@ -126,18 +126,20 @@ ObjectSpec building(const HallLooks& looks) {
 }
 
 // The cameras every version of the hall has. 0: creeping in down the
-// middle of the nave (15 s). 1: along the left aisle, the pillars passing
-// between the viewer and the door (15 s). 2: still, in the middle, the
-// door and its light at the end of the nave (7.5 s).
-std::vector<CurveSpec> hallCameras() {
+// middle of the nave (two patterns). 1: along the left aisle, the pillars
+// passing between the viewer and the door (two patterns). 2: still, in the
+// middle, the door and its light at the end of the nave (a pattern).
+std::vector<CurveSpec> hallCameras(const SongMetre& metre) {
+    const auto patternMs = static_cast<float>(metre.ms(kPatternRows));
+    const auto twoPatternsMs = static_cast<float>(metre.ms(2 * kPatternRows));
     return {
         cameraPath({{0, {0.6f, 1.4f, -11.2f}, {0.2f, 2.1f, 6}},
-                    {7500, {0.3f, 1.65f, -9.2f}, {0.1f, 2.2f, 6}},
-                    {15000, {0, 1.9f, -7.2f}, {0, 2.3f, 6}}}),
+                    {patternMs, {0.3f, 1.65f, -9.2f}, {0.1f, 2.2f, 6}},
+                    {twoPatternsMs, {0, 1.9f, -7.2f}, {0, 2.3f, 6}}}),
         cameraPath({{0, {-5.2f, 1.5f, -10.5f}, {0.5f, 2.4f, 12}},
-                    {7500, {-5.1f, 1.85f, -6.2f}, {0.4f, 2.5f, 12}},
-                    {15000, {-5.0f, 2.2f, -2.0f}, {0.3f, 2.6f, 12}}}),
-        cameraPath({{0, {0, 1.7f, -9.5f}, {0, 2.9f, 12}}, {7500, {0, 1.85f, -8.3f}, {0, 3.0f, 12}}}),
+                    {patternMs, {-5.1f, 1.85f, -6.2f}, {0.4f, 2.5f, 12}},
+                    {twoPatternsMs, {-5.0f, 2.2f, -2.0f}, {0.3f, 2.6f, 12}}}),
+        cameraPath({{0, {0, 1.7f, -9.5f}, {0, 2.9f, 12}}, {patternMs, {0, 1.85f, -8.3f}, {0, 3.0f, 12}}}),
     };
 }
 
@@ -149,7 +151,7 @@ struct HallModels {
 // rising) and in the morning (the sun alone, higher).
 enum class HallHour { kNight, kDawn, kMorning };
 
-SceneSpec hallScene(const HallLooks& looks, const HallModels& m, HallHour hour) {
+SceneSpec hallScene(const SongMetre& metre, const HallLooks& looks, const HallModels& m, HallHour hour) {
     SceneSpec scene;
     scene.own = ownModel(hour == HallHour::kNight ? 0xFF07080Cu : 0xFF241A12u, {building(looks)});
     // Pillar first (slot 0), then every other pillar shares it.
@@ -175,22 +177,28 @@ SceneSpec hallScene(const HallLooks& looks, const HallModels& m, HallHour hour) 
     if (hour != HallHour::kMorning) scene.placements.push_back(copyOf(m.lantern, {0, 0, 0}));
     if (hour != HallHour::kNight)
         scene.placements.push_back(copyOf(hour == HallHour::kDawn ? m.rising : m.risen, {0, 0, 0}));
-    scene.cameraCurves = hallCameras();
+    scene.cameraCurves = hallCameras(metre);
     return scene;
 }
 
 }  // namespace
 
-void addHall(DemoBuilder& demo) {
+void addHall(DemoBuilder& demo, const SongMetre& metre) {
     const HallLooks looks = looksOf(addHallTextures(demo));
     HallModels m;
     m.pillar = demo.model(pillar(looks.stone));
     m.bayArch = demo.model(arch(looks.stone, kBay, 0.36f, 0.46f, {0, 0, 1}, 24));
     m.naveArch = demo.model(arch(looks.stone, 2 * kRowX, 0.4f, 0.52f, {1, 0, 0}, 40));
-    m.lantern = demo.model(travellingLamp(0x8898D8, 0x22, 0.12f, lanternPath(), 2500, kHoldMs));
-    m.rising = demo.model(travellingLamp(0xFFA050, 0xFF, 1.1f, sunPath(kSunrise, kSunUp, true), 2000, kHoldMs));
-    m.risen = demo.model(travellingLamp(0xFFA050, 0xFF, 1.1f, sunPath(kSunUp, kMorning, false), 1250, kHoldMs));
-    demo.scene("hall", hallScene(looks, m, HallHour::kNight));
-    demo.scene("dawn", hallScene(looks, m, HallHour::kDawn));
-    demo.scene("morning", hallScene(looks, m, HallHour::kMorning));
+    // The lantern comes down the nave in two patterns, a shot of camera 0
+    // or 1; the sun rises for six bars, then climbs on through a shot of
+    // camera 2.
+    m.lantern = demo.model(
+        travellingLamp(0x8898D8, 0x22, 0.12f, lanternPath(), metre, 2 * kPatternRows, kHoldRows));
+    m.rising = demo.model(
+        travellingLamp(0xFFA050, 0xFF, 1.1f, sunPath(kSunrise, kSunUp, true), metre, 6 * kBarRows, kHoldRows));
+    m.risen = demo.model(
+        travellingLamp(0xFFA050, 0xFF, 1.1f, sunPath(kSunUp, kMorning, false), metre, kPatternRows, kHoldRows));
+    demo.scene("hall", hallScene(metre, looks, m, HallHour::kNight));
+    demo.scene("dawn", hallScene(metre, looks, m, HallHour::kDawn));
+    demo.scene("morning", hallScene(metre, looks, m, HallHour::kMorning));
 }

@@ -15,11 +15,6 @@
 
 namespace {
 
-// The song's bar at 128 beats a minute, and its beats as whole milliseconds.
-constexpr uint32_t kBarMs = 1874;
-constexpr uint32_t kBeatsMs[4] = {468, 469, 468, 469};
-constexpr uint32_t kPatternMs = 4 * kBarMs;
-
 // A gear's teeth: the large wheel has 24, the small 12, with the same
 // spacing, so their pitch circles touch at this distance.
 constexpr float kLargeRoot = 2.0f, kLargeTip = 2.3f, kSmallRoot = 0.925f, kSmallTip = 1.225f;
@@ -36,8 +31,8 @@ Vec3 centreOf(const ObjectSpec& object) {
 
 // A wheel of brass on a steel hub and axle, with bolts round the hub; it
 // turns about its axle (local z) `turns` times a pattern.
-ModelSpec gear(const MachineLooks& looks, int teeth, float root, float tip, float turnTeeth, float depth,
-               float turns) {
+ModelSpec gear(const MachineLooks& looks, const SongMetre& metre, int teeth, float root, float tip, float turnTeeth,
+               float depth, float turns) {
     MeshBuilder mesh;
     prism(mesh, gearOutline(teeth, root, tip, turnTeeth), depth, 0.05f, Axes{}, 0.5f);
     mesh.endSubset(looks.brass);
@@ -50,26 +45,28 @@ ModelSpec gear(const MachineLooks& looks, int teeth, float root, float tip, floa
         prism(mesh, circleOutline(0.07f * root, 8), depth + 0.12f, 0.02f, at, 1);
     }
     mesh.endSubset(looks.steel);
-    return single(mesh.build(), {spin({0, 0, turns}, kPatternMs)});
+    return single(mesh.build(), {spin({0, 0, turns}, metre.ms(kPatternRows))});
 }
 
 // An octagonal shaft along x with collars, wrung one way and the other
 // once a bar.
-ModelSpec shaft(const MachineLooks& looks) {
+ModelSpec shaft(const MachineLooks& looks, const SongMetre& metre) {
     constexpr float kLength = 14;
     MeshBuilder mesh;
     prism(mesh, circleOutline(0.35f, 8), kLength, 0.04f, alongX({0, 0, 0}), 0.25f, 28);
     mesh.endSubset(looks.plate);
     for (float x : {-5.0f, -1.5f, 1.5f, 5.0f}) prism(mesh, circleOutline(0.5f, 16), 0.3f, 0.05f, alongX({x, 0, 0}), 1, 1);
     mesh.endSubset(looks.steel);
-    const std::vector<ControllerKeySpec> wring = {vectorKey(kBarMs / 2, {1.4f, 0, 0}), vectorKey(kBarMs / 2, {0, 0, 0}),
-                                                  vectorKey(kBarMs / 2, {-1.4f, 0, 0}), vectorKey(kBarMs / 2, {0, 0, 0})};
+    KeyTimes times(metre);
+    const std::vector<ControllerKeySpec> wring = {
+        vectorKey(times.until(kBarRows / 2), {1.4f, 0, 0}), vectorKey(times.until(kBarRows), {0, 0, 0}),
+        vectorKey(times.until(1.5 * kBarRows), {-1.4f, 0, 0}), vectorKey(times.until(2 * kBarRows), {0, 0, 0})};
     return single(mesh.build(), {controller(kTwistController, {0}, wring)});
 }
 
 // Four pistons in a row along x, each a head on a rod, pumping once a bar,
 // a quarter bar after its neighbour.
-ModelSpec pistons(const MachineLooks& looks) {
+ModelSpec pistons(const MachineLooks& looks, const SongMetre& metre) {
     constexpr int kPistons = 4, kSteps = 8;
     constexpr float kLift = 0.8f;
     ModelSpec model;
@@ -87,10 +84,10 @@ ModelSpec pistons(const MachineLooks& looks) {
         ObjectSpec piston = mesh.build();
         const Vec3 centre = centreOf(piston);
         std::vector<ControllerKeySpec> pump;
+        KeyTimes times(metre);
         for (int k = 1; k <= kSteps; ++k) {
-            const uint32_t end = kBarMs * k / kSteps, start = kBarMs * (k - 1) / kSteps;
             const float lift = height(static_cast<float>(k) / kSteps) - height(0);
-            pump.push_back(vectorKey(end - start, centre + Vec3{0, lift, 0}));
+            pump.push_back(vectorKey(times.until(kBarRows * k / kSteps), centre + Vec3{0, lift, 0}));
         }
         model.objects.push_back(std::move(piston));
         model.controllers.push_back(controller(kMoveController, {static_cast<uint32_t>(p)}, pump));
@@ -98,9 +95,9 @@ ModelSpec pistons(const MachineLooks& looks) {
     return model;
 }
 
-// The core: a ball of energy that swells on every beat, inside two steel
-// rings turning on different axes.
-ModelSpec core(const MachineLooks& looks) {
+// The core: a ball of energy that swells for the first row of every beat,
+// inside two steel rings turning on different axes.
+ModelSpec core(const MachineLooks& looks, const SongMetre& metre) {
     MeshBuilder ball;
     ball.sphere({0, 0, 0}, 1.0f, 16, 24, 2, 1);
     ball.endSubset(glowingLook(looks.hotTexture, looks.hotTexture, 0xFFFFFFFFu));
@@ -110,20 +107,22 @@ ModelSpec core(const MachineLooks& looks) {
     outer.torus({0, 0, 0}, 1.6f, 0.1f, 8, 48);
     outer.endSubset(looks.steel);
     std::vector<ControllerKeySpec> swell;
-    for (uint32_t beat : kBeatsMs) {
-        swell.push_back(vectorKey(117, {1.18f, 1.18f, 1.18f}));
-        swell.push_back(vectorKey(beat - 117, {1, 1, 1}));
+    KeyTimes times(metre);
+    for (int beat = 0; beat < 4; ++beat) {
+        swell.push_back(vectorKey(times.until(beat * kBeatRows + 1), {1.18f, 1.18f, 1.18f}));
+        swell.push_back(vectorKey(times.until((beat + 1) * kBeatRows), {1, 1, 1}));
     }
     ModelSpec model;
     model.objects = {ball.build(), inner.build(), outer.build()};
-    model.controllers = {controller(kScaleController, {0}, swell), spin({1, 0, 0.5f}, kPatternMs, {1}),
-                         spin({0.5f, 0, -1}, kPatternMs, {2})};
+    const uint32_t patternMs = metre.ms(kPatternRows);
+    model.controllers = {controller(kScaleController, {0}, swell), spin({1, 0, 0.5f}, patternMs, {1}),
+                         spin({0.5f, 0, -1}, patternMs, {2})};
     return model;
 }
 
 // A row of six indicator lamps along z, each running through its own
 // sequence of colours, a beat a step.
-ModelSpec indicators() {
+ModelSpec indicators(const SongMetre& metre) {
     constexpr int kLamps = 6;
     const uint32_t palette[4][3] = {{255, 40, 20}, {255, 170, 20}, {40, 255, 90}, {30, 140, 255}};
     ModelSpec model;
@@ -133,10 +132,11 @@ ModelSpec indicators() {
         bulb.endSubset(glowingLook(kTexWhite, kTexWhite, 0xFFFFFFFFu));
         model.objects.push_back(bulb.build());
         std::vector<ControllerKeySpec> blink;
+        KeyTimes times(metre);
         for (int step = 1; step <= 8; ++step) {
             const uint32_t* c = palette[(l * 3 + step * (l % 2 ? 1 : 3)) % 4];
             const float dim = (step + l) % 3 == 0 ? 0.25f : 1.0f;
-            blink.push_back(colourKey(kBeatsMs[step % 4], static_cast<uint32_t>(c[0] * dim),
+            blink.push_back(colourKey(times.until(step * kBeatRows), static_cast<uint32_t>(c[0] * dim),
                                       static_cast<uint32_t>(c[1] * dim), static_cast<uint32_t>(c[2] * dim)));
         }
         model.controllers.push_back(controller(kColourController, {static_cast<uint32_t>(l)}, blink));
@@ -158,7 +158,7 @@ ControllerKeySpec layersKey(uint32_t durationMs, const float (&u)[5], const floa
 // The conveyor: a belt running over two rollers, one roller's turn a bar.
 // The belt repeats its texture once per roller circumference, so a whole
 // repeat of offset a bar moves it as fast as the rollers' rim.
-ModelSpec conveyor(const MachineLooks& looks) {
+ModelSpec conveyor(const MachineLooks& looks, const SongMetre& metre) {
     constexpr float kHalfLength = 5, kHalfWidth = 0.8f, kTop = 0.9f, kRoller = 0.3f;
     const float repeats = 2 * kHalfLength / (kTurn * kRoller);
     MeshBuilder belt;
@@ -174,26 +174,29 @@ ModelSpec conveyor(const MachineLooks& looks) {
         model.objects.push_back(roller.build());
     }
     const float detail = looks.belt.detailRepeat;
+    const uint32_t barMs = metre.ms(kBarRows);
     model.controllers = {
-        controller(kUvOffsetController, {0}, {layersKey(kBarMs, {0, 0, 0, 0, 0}, {1, detail, 1, 1, 1})}),
-        spin({0, 0, 1}, kBarMs, {1}), spin({0, 0, 1}, kBarMs, {2})};
+        controller(kUvOffsetController, {0}, {layersKey(barMs, {0, 0, 0, 0, 0}, {1, detail, 1, 1, 1})}),
+        spin({0, 0, 1}, barMs, {1}), spin({0, 0, 1}, barMs, {2})};
     return model;
 }
 
 // A glass conduit along x with energy flowing through it: the texture runs
 // along (offset) and its waves bunch and spread on every bar (scale).
-ModelSpec conduit(const MachineLooks& looks) {
+ModelSpec conduit(const MachineLooks& looks, const SongMetre& metre) {
     MeshBuilder pipe;
     prism(pipe, circleOutline(0.22f, 16), 20, 0.02f, alongX({0, 0, 0}), 0.5f, 1);
     pipe.endSubset(glowingLook(looks.hotTexture, looks.hotTexture, 0xFFFFB080u));
-    const std::vector<ControllerKeySpec> breathe = {layersKey(kBarMs / 2, {1, 1, 1, 1, 1}, {1.6f, 1, 1, 1, 1.6f}),
-                                                    layersKey(kBarMs / 2, {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1})};
-    const std::vector<ControllerKeySpec> flow = {layersKey(kBarMs, {0, 0, 0, 0, 0}, {-1, 0, 0, 0, -1})};
+    KeyTimes times(metre);
+    const std::vector<ControllerKeySpec> breathe = {
+        layersKey(times.until(kBarRows / 2), {1, 1, 1, 1, 1}, {1.6f, 1, 1, 1, 1.6f}),
+        layersKey(times.until(kBarRows), {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1})};
+    const std::vector<ControllerKeySpec> flow = {layersKey(metre.ms(kBarRows), {0, 0, 0, 0, 0}, {-1, 0, 0, 0, -1})};
     return single(pipe.build(), {controller(kUvScaleController, {0}, breathe), controller(kUvOffsetController, {0}, flow)});
 }
 
 // A violet lamp sweeping over the gears and back in two patterns.
-ModelSpec sweepingLamp() {
+ModelSpec sweepingLamp(const SongMetre& metre) {
     const Vec3 from{-6, 7.2f, 0.5f}, to{6, 7.2f, 0.5f};
     constexpr uint32_t kColour = 0x7048A8;
     MeshBuilder bulb;
@@ -201,7 +204,9 @@ ModelSpec sweepingLamp() {
     bulb.endSubset(glowingLook(kTexWhite, kTexWhite, kColour | 0xFF000000u));
     ModelSpec model;
     model.objects = {lightMarker(from, kSubsetPointLight, kColour | 0xE0000000u), bulb.build()};
-    model.controllers = {controller(kMoveController, {0, 1}, {vectorKey(kPatternMs, to), vectorKey(kPatternMs, from)})};
+    KeyTimes times(metre);
+    model.controllers = {controller(kMoveController, {0, 1}, {vectorKey(times.until(kPatternRows), to),
+                                                               vectorKey(times.until(2 * kPatternRows), from)})};
     return model;
 }
 
@@ -279,17 +284,17 @@ CurveSpec orbit(uint32_t lengthMs, Vec3 target, float radius, float fromHeight, 
 
 }  // namespace
 
-void addMachine(DemoBuilder& demo) {
+void addMachine(DemoBuilder& demo, const SongMetre& metre) {
     const MachineLooks looks = machineLooks(demo);
-    const uint32_t largeGear = demo.model(gear(looks, 24, kLargeRoot, kLargeTip, 0, 0.5f, -1));
-    const uint32_t smallGear = demo.model(gear(looks, 12, kSmallRoot, kSmallTip, 0.5f, 0.6f, 2));
-    const uint32_t wrungShaft = demo.model(shaft(looks));
-    const uint32_t pistonRow = demo.model(pistons(looks));
-    const uint32_t energyCore = demo.model(core(looks));
-    const uint32_t lamps = demo.model(indicators());
-    const uint32_t belt = demo.model(conveyor(looks));
-    const uint32_t pipe = demo.model(conduit(looks));
-    const uint32_t sweeper = demo.model(sweepingLamp());
+    const uint32_t largeGear = demo.model(gear(looks, metre, 24, kLargeRoot, kLargeTip, 0, 0.5f, -1));
+    const uint32_t smallGear = demo.model(gear(looks, metre, 12, kSmallRoot, kSmallTip, 0.5f, 0.6f, 2));
+    const uint32_t wrungShaft = demo.model(shaft(looks, metre));
+    const uint32_t pistonRow = demo.model(pistons(looks, metre));
+    const uint32_t energyCore = demo.model(core(looks, metre));
+    const uint32_t lamps = demo.model(indicators(metre));
+    const uint32_t belt = demo.model(conveyor(looks, metre));
+    const uint32_t pipe = demo.model(conduit(looks, metre));
+    const uint32_t sweeper = demo.model(sweepingLamp(metre));
 
     SceneSpec scene;
     scene.own = ownModel(0xFF405078u, {room(looks), fittings(looks),
@@ -312,11 +317,12 @@ void addMachine(DemoBuilder& demo) {
         sharedOf(11, {0, 9.3f, 11.6f}),
         copyOf(sweeper, {0, 0, 0}),
     };
+    const uint32_t patternMs = metre.ms(kPatternRows), twoPatternsMs = metre.ms(2 * kPatternRows);
     scene.cameraCurves = {
-        glide(15000, {-6, 6.5f, -10.5f}, {0, 3, 3}, {3, 4.8f, -9}, {1, 3, 4}),
-        glide(15000, {-4.2f, 5.2f, -2.0f}, {-2.4f, 3.8f, 5}, {1.5f, 4.4f, -1.6f}, {1.2f, 3.6f, 5}),
-        glide(7500, {-10.6f, 2.3f, 1.0f}, {-2, 1.0f, 2.5f}, {-9.4f, 2.0f, 1.2f}, {0, 1.0f, 2.5f}),
-        orbit(30000, {0, 3, 2}, 10.5f, 7.5f, 5.5f, -0.17f, 0.17f),
+        glide(twoPatternsMs, {-6, 6.5f, -10.5f}, {0, 3, 3}, {3, 4.8f, -9}, {1, 3, 4}),
+        glide(twoPatternsMs, {-4.2f, 5.2f, -2.0f}, {-2.4f, 3.8f, 5}, {1.5f, 4.4f, -1.6f}, {1.2f, 3.6f, 5}),
+        glide(patternMs, {-10.6f, 2.3f, 1.0f}, {-2, 1.0f, 2.5f}, {-9.4f, 2.0f, 1.2f}, {0, 1.0f, 2.5f}),
+        orbit(metre.ms(4 * kPatternRows), {0, 3, 2}, 10.5f, 7.5f, 5.5f, -0.17f, 0.17f),
     };
     demo.scene("machine", std::move(scene));
 }

@@ -28,7 +28,6 @@ constexpr float kTowerApothem = 1.62f, kTowerRowPitch = 1.2f, kTowerFirstRow = 1
 constexpr int kBankColumns = 7, kBankRows = 3;
 constexpr float kBankSize = 1.5f, kBankRadius = 9, kBankRowPitch = 1.8f, kBankFirstRow = 1.25f;
 constexpr float kBankColumnTurn = 0.3f;  // radians between columns
-constexpr float kShotMs = 7497;          // a pattern
 
 Look casingLook(const ScreensTextures& t) {
     return {t.casing, kTexWhite, t.casingNormal, t.casing, kTexNoGlow, platform::D3DTOP_MODULATE};
@@ -155,14 +154,16 @@ ObjectSpec floorOf(const ScreensTextures& t) {
     return mesh.build();
 }
 
-// A light that circles with the picture's colours; no bulb, as if the light
-// came off the screens. Range = alpha / 255 x 20.
-ModelSpec screenLight(uint32_t colour, Vec3 (*path)(float turn), uint32_t periodMs) {
+// A light that circles with the picture's colours, once in periodRows; no
+// bulb, as if the light came off the screens. Range = alpha / 255 x 20.
+ModelSpec screenLight(const SongMetre& metre, uint32_t colour, Vec3 (*path)(float turn), double periodRows) {
     constexpr int kKeys = 8;
     ModelSpec model;
     model.objects = {lightMarker(path(0), kSubsetPointLight, colour)};
     std::vector<ControllerKeySpec> steps;
-    for (int k = 1; k <= kKeys; ++k) steps.push_back(vectorKey(periodMs / kKeys, path(static_cast<float>(k) / kKeys)));
+    KeyTimes times(metre);
+    for (int k = 1; k <= kKeys; ++k)
+        steps.push_back(vectorKey(times.until(periodRows * k / kKeys), path(static_cast<float>(k) / kKeys)));
     model.controllers = {controller(kMoveController, {0}, steps)};
     return model;
 }
@@ -173,11 +174,11 @@ Vec3 around(float turn, float distance, float height) {
 }
 
 // Cameras: keys from a function of the shot's progress 0..1.
-CurveSpec shot(float lengthMs, int keys, Vec3 (*eye)(float f), Vec3 (*target)(float f)) {
+CurveSpec shot(uint32_t lengthMs, int keys, Vec3 (*eye)(float f), Vec3 (*target)(float f)) {
     std::vector<CameraKey> path;
     for (int k = 0; k <= keys; ++k) {
         const float f = static_cast<float>(k) / keys;
-        path.push_back({lengthMs * f, eye(f), target(f)});
+        path.push_back({static_cast<float>(lengthMs) * f, eye(f), target(f)});
     }
     return cameraPath(path);
 }
@@ -185,16 +186,16 @@ float ease(float f) { return f * f * (3 - 2 * f); }
 
 }  // namespace
 
-void addScreens(DemoBuilder& demo) {
+void addScreens(DemoBuilder& demo, const SongMetre& metre) {
     const ScreensTextures t = addScreensTextures(demo);
     const uint32_t tower = demo.model(screenUnit(t, true));
     const uint32_t casing = demo.model(screenUnit(t, false));
     const uint32_t magenta = demo.model(screenLight(
-        0xFF38C8u | 0x70000000u, [](float turn) { return around(turn, 4.6f, 3.2f); }, 7497));
+        metre, 0xFF38C8u | 0x70000000u, [](float turn) { return around(turn, 4.6f, 3.2f); }, kPatternRows));
     const uint32_t cyan = demo.model(screenLight(
-        0x30C8FFu | 0x70000000u,
+        metre, 0x30C8FFu | 0x70000000u,
         [](float turn) { return Vec3{5.5f * std::sin(kTurn * turn), 1.4f, 4.5f + 0.8f * std::cos(kTurn * turn)}; },
-        14994));
+        2 * kPatternRows));
 
     SceneSpec scene;
     scene.own = ownModel(0xFF1A1A24u, {floorOf(t), towerCore(t), cables(t), bankPictures()});
@@ -212,15 +213,17 @@ void addScreens(DemoBuilder& demo) {
         for (int column = 0; column < kBankColumns; ++column)
             scene.placements.push_back(repeatOf(casing, casingCopy, scene.placements.size(), bankPlace(column, row)));
 
+    // A shot lasts a pattern.
+    const uint32_t shotMs = metre.ms(kPatternRows);
     // 0: a fast low sweep past the tower, the bank sliding behind it (on
     // for a pattern in the drop, two in the finale's window).
     scene.cameraCurves.push_back(shot(
-        2 * kShotMs, 12,
+        metre.ms(2 * kPatternRows), 12,
         [](float f) { return around(-0.14f + 0.42f * f, 7.2f - 1.2f * f, 1.1f + 2.2f * f * f); },
         [](float f) { return Vec3{0, 2.1f + 0.4f * f, 0}; }));
     // 1: down from above the tower's cap to the floor, looking up at it.
     scene.cameraCurves.push_back(shot(
-        kShotMs, 10,
+        shotMs, 10,
         [](float f) {
             const float e = ease(f);
             return around(-0.05f + 0.12f * e, 5.0f - 0.6f * e, 9.5f - 8.7f * e);
@@ -228,7 +231,7 @@ void addScreens(DemoBuilder& demo) {
         [](float f) { return Vec3{0, 3.0f - 0.4f * ease(f), 0}; }));
     // 2: a rush in from the left and once a third round the tower, close.
     scene.cameraCurves.push_back(shot(
-        kShotMs, 12,
+        shotMs, 12,
         [](float f) {
             const float e = 1 - (1 - f) * (1 - f);
             return around(-0.25f + 0.4f * f, 11.0f - 7.2f * e, 2.6f - 0.4f * f);
@@ -236,7 +239,7 @@ void addScreens(DemoBuilder& demo) {
         [](float) { return Vec3{0, 2.2f, 0}; }));
     // 3: from the middle of the bank's picture back up over the tower.
     scene.cameraCurves.push_back(shot(
-        kShotMs, 12,
+        shotMs, 12,
         [](float f) {
             const float e = ease(f);
             return Vec3{0.6f * std::sin(kTurn * 0.5f * f), 2.9f + 5.0f * std::sin(kPi / 2 * e), 5.6f - 15.0f * e};

@@ -21,7 +21,10 @@ constexpr float kHeight = 1.6f, kStroke = 0.3f, kDepth = 0.45f, kBevel = 0.07f, 
 constexpr float kInset = 0.04f, kRecess = 0.08f;
 // Letters stand on a plinth of two steps, sunk a little into its top.
 constexpr float kPlinthTop = 0.35f, kSink = 0.03f;
-constexpr uint32_t kHoldMs = 60000;
+// Longer than any shot of the title: the letters stay where they land.
+constexpr double kHoldRows = 8 * kPatternRows;
+// The title is on for two patterns.
+constexpr double kSceneRows = 2 * kPatternRows;
 
 struct Stroke {
     std::vector<PathPoint> points;
@@ -82,13 +85,13 @@ float wordWidth(const std::vector<Letter>& letters) {
 }
 
 // How each letter arrives: where from, turning about which axis, from what
-// size, starting when (ms).
+// size, starting on which beat of the scene (from 0).
 struct Arrival {
     Vec3 offset;
     int axis;
     float turn;
     float scale;
-    uint32_t delayMs;
+    int beat;
 };
 
 Vec3 rotated(Vec3 p, int axis, float angle) {
@@ -102,25 +105,29 @@ Vec3 rotated(Vec3 p, int axis, float angle) {
 // through the samples keeps the shape.
 float easeInOut(float f) { return f * f * f * (f * (f * 6 - 15) + 10); }
 constexpr int kEaseSteps = 8;
-constexpr uint32_t kFlightMs = 3200;
+// A letter that starts on a beat lands on one.
+constexpr double kFlightRows = 7 * kBeatRows;
 
 // The keys of a controller that waits, goes from `from` to `to` and stays.
-std::vector<ControllerKeySpec> journey(uint32_t delayMs, Vec3 from, Vec3 to) {
-    std::vector<ControllerKeySpec> keys{vectorKey(delayMs, from)};
+std::vector<ControllerKeySpec> journey(const SongMetre& metre, int beat, Vec3 from, Vec3 to) {
+    const double start = beat * kBeatRows;
+    KeyTimes times(metre);
+    std::vector<ControllerKeySpec> keys{vectorKey(times.until(start), from)};
     for (int k = 1; k <= kEaseSteps; ++k)
-        keys.push_back(vectorKey(kFlightMs / kEaseSteps, from + easeInOut(static_cast<float>(k) / kEaseSteps) * (to - from)));
-    keys.push_back(vectorKey(kHoldMs, to));
+        keys.push_back(vectorKey(times.until(start + kFlightRows * k / kEaseSteps),
+                                 from + easeInOut(static_cast<float>(k) / kEaseSteps) * (to - from)));
+    keys.push_back(vectorKey(times.until(start + kFlightRows + kHoldRows), to));
     return keys;
 }
 
-ModelSpec letters(const TitleTextures& t) {
+ModelSpec letters(const TitleTextures& t, const SongMetre& metre) {
     const Look face{t.steel, kTexWhite, t.steelNormal, t.steelSpecular, kTexNoGlow, 4};
     const Look seam{t.steel, kTexWhite, t.steelNormal, t.steelSpecular, t.seams, 4};
     const std::vector<Letter> all = word();
     const Arrival arrivals[] = {
-        {{-3, 3.5f, 5}, 1, 1.5f * kPi, 0.2f, 300},  {{0, 5, 3}, 0, -kPi, 1, 800},
-        {{2, -0.2f, 6}, 1, -kPi, 1, 1300},            {{-2, 4, 4}, 0, 0.5f * kPi, 0.5f, 1800},
-        {{0, 5, 2}, 2, kPi, 1, 2300},                 {{3, 3.5f, 5}, 1, -1.5f * kPi, 0.2f, 2800},
+        {{-3, 3.5f, 5}, 1, 1.5f * kPi, 0.2f, 1}, {{0, 5, 3}, 0, -kPi, 1, 2},
+        {{2, -0.2f, 6}, 1, -kPi, 1, 3},           {{-2, 4, 4}, 0, 0.5f * kPi, 0.5f, 4},
+        {{0, 5, 2}, 2, kPi, 1, 5},                {{3, 3.5f, 5}, 1, -1.5f * kPi, 0.2f, 6},
     };
     ModelSpec model;
     float x = -wordWidth(all) / 2;
@@ -150,20 +157,20 @@ ModelSpec letters(const TitleTextures& t) {
         model.objects.push_back(std::move(object));
         Vec3 back{0, 0, 0};
         (a.axis == 0 ? back.x : a.axis == 1 ? back.y : back.z) = -a.turn;
-        model.controllers.push_back(controller(kRotateController, {target}, journey(a.delayMs, {0, 0, 0}, back)));
+        model.controllers.push_back(controller(kRotateController, {target}, journey(metre, a.beat, {0, 0, 0}, back)));
         model.controllers.push_back(
-            controller(kMoveController, {target}, journey(a.delayMs, centre + a.offset, centre)));
+            controller(kMoveController, {target}, journey(metre, a.beat, centre + a.offset, centre)));
         if (a.scale != 1) {
             const float grow = 1 / a.scale;
             model.controllers.push_back(
-                controller(kScaleController, {target}, journey(a.delayMs, {1, 1, 1}, {grow, grow, grow})));
+                controller(kScaleController, {target}, journey(metre, a.beat, {1, 1, 1}, {grow, grow, grow})));
         }
         x += letter.width + kGap;
     }
-    // The light along the seams runs up every stroke, once in two seconds.
+    // The light along the seams runs up every stroke, once a bar.
     constexpr uint32_t kGlowLayer = 4;
     ControllerKeySpec flow;
-    flow.record.duration = 2000;
+    flow.record.duration = metre.ms(kBarRows);
     flow.record.values[5 + kGlowLayer] = std::bit_cast<uint32_t>(-1.0f);
     std::vector<uint32_t> everyLetter;
     for (uint32_t i = 0; i < all.size(); ++i) everyLetter.push_back(i);
@@ -186,7 +193,8 @@ ObjectSpec stage(const TitleTextures& t) {
     return mesh.build();
 }
 
-// A lamp swinging to and fro in front of the word, round once in the scene.
+// A lamp swinging to and fro in front of the word, round once in the scene,
+// a bar from point to point.
 std::vector<Vec3> swing(float side) {
     std::vector<Vec3> path;
     for (int k = 0; k <= 8; ++k) {
@@ -198,17 +206,19 @@ std::vector<Vec3> swing(float side) {
 
 }  // namespace
 
-void addTitle(DemoBuilder& demo) {
+void addTitle(DemoBuilder& demo, const SongMetre& metre) {
     const TitleTextures t = addTitleTextures(demo);
-    const uint32_t word = demo.model(letters(t));
-    const uint32_t magenta = demo.model(travellingLamp(0xFF40A0, 0x30, 0.1f, swing(-1), 1875, 0));
-    const uint32_t cyan = demo.model(travellingLamp(0x40C8FF, 0x30, 0.1f, swing(1), 1875, 0));
+    const uint32_t word = demo.model(letters(t, metre));
+    const uint32_t magenta = demo.model(travellingLamp(0xFF40A0, 0x30, 0.1f, swing(-1), metre, kSceneRows, 0));
+    const uint32_t cyan = demo.model(travellingLamp(0x40C8FF, 0x30, 0.1f, swing(1), metre, kSceneRows, 0));
     SceneSpec scene;
     scene.own = ownModel(0xFF0C0C10u, {stage(t)});
     scene.placements = {copyOf(word, {0, 0, 0}), copyOf(magenta, {0, 0, 0}), copyOf(cyan, {0, 0, 0})};
-    // Camera 0: a slow push in on the word (15 s), looking at the origin.
+    // Camera 0: a slow push in on the word through the scene, looking at the
+    // origin.
+    const auto halfMs = static_cast<float>(metre.ms(kSceneRows / 2)), wholeMs = static_cast<float>(metre.ms(kSceneRows));
     scene.cameraCurves = {cameraPath({{0, {-1.4f, 2.6f, -11.5f}, {0, 1.0f, 0}},
-                                      {7500, {-0.6f, 1.9f, -9.6f}, {0, 1.0f, 0}},
-                                      {15000, {0, 1.4f, -8.0f}, {0, 1.0f, 0}}})};
+                                      {halfMs, {-0.6f, 1.9f, -9.6f}, {0, 1.0f, 0}},
+                                      {wholeMs, {0, 1.4f, -8.0f}, {0, 1.0f, 0}}})};
     demo.scene("title", std::move(scene));
 }

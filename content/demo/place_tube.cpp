@@ -20,10 +20,13 @@ constexpr float kRadius = 3, kSkin = 0.25f;
 // The wave runs along the tube once in two bars of the song, in eight
 // steps of a beat; its height stays well inside the radius.
 constexpr int kWaveSteps = 8;
-constexpr uint32_t kBeatsMs[kWaveSteps] = {468, 469, 468, 469, 468, 469, 468, 469};
-constexpr uint32_t kWaveMs = 3748;
+constexpr double kWaveRows = 2 * kBarRows;
 constexpr float kWaveHeight = 1.1f, kWaveLength = 36;
-constexpr uint32_t kFlightMs = 15000, kOutsideMs = 30000;
+// The flight inside lasts two patterns, the camera and the guide lights
+// taking sixty keys along it; the view from outside lasts four patterns.
+constexpr int kFlightSteps = 60;
+constexpr double kFlightRows = 2 * kPatternRows, kStepRows = kFlightRows / kFlightSteps;
+constexpr double kOutsideRows = 4 * kPatternRows;
 
 // The axis at distance s along the tube when the wave has run `phase`
 // (0..1) of its cycle: a slow meander with the wave on it.
@@ -32,12 +35,13 @@ Vec3 axisAt(float s, float phase) {
     return {7 * std::sin(s / 21) + kWaveHeight * std::sin(w), 2.5f * std::sin(s / 13 + 1) + 0.7f * kWaveHeight * std::cos(w),
             s};
 }
-Vec3 axisAtTime(float s, float ms) { return axisAt(s, std::fmod(ms, static_cast<float>(kWaveMs)) / kWaveMs); }
+Vec3 axisAtRow(float s, double row) { return axisAt(s, static_cast<float>(std::fmod(row, kWaveRows) / kWaveRows)); }
 
-// How far along the flight is at a time: it speeds up as the music builds.
-float flightAt(float ms) {
-    const float t = ms / 1000;
-    return 5 + 5 * t + 0.2f * t * t;
+// How far along the flight is `row` rows after its start: from 5 units to
+// 125 at its end, speeding up as the music builds.
+float flightAt(double row) {
+    const auto f = static_cast<float>(row / kFlightRows);
+    return 5 + 75 * f + 45 * f * f;
 }
 
 // The tube's object: every vertex placed by its distance along the axis,
@@ -125,7 +129,7 @@ void pathKeys(float phase, std::vector<float>* x, std::vector<float>* y, std::ve
         }
 }
 
-ModelSpec tube(const TubeLooks& looks) {
+ModelSpec tube(const TubeLooks& looks, const SongMetre& metre) {
     BoundMesh mesh;
     // The inside: a ring every 0.6 units, one repeat of the cells every 6.
     constexpr int kWallRings = 250, kWallPoints = 24;
@@ -172,9 +176,10 @@ ModelSpec tube(const TubeLooks& looks) {
         path.side->keys.push_back({p.x, p.y + 1, p.z, 0, 0, 0, static_cast<float>(k)});
     }
     std::vector<ControllerKeySpec> wave;
+    KeyTimes times(metre);
     for (int g = 1; g <= kWaveSteps; ++g) {
         ControllerKeySpec step;
-        step.record.duration = kBeatsMs[g - 1];
+        step.record.duration = times.until(kWaveRows * g / kWaveSteps);
         pathKeys(static_cast<float>(g) / kWaveSteps, &step.x, &step.y, &step.z);
         wave.push_back(step);
     }
@@ -182,20 +187,21 @@ ModelSpec tube(const TubeLooks& looks) {
 }
 
 // Two lights with their bulbs flying ahead of the camera on the axis.
-ModelSpec guideLights() {
+ModelSpec guideLights(const SongMetre& metre) {
     constexpr float kAhead[2] = {6, 18};
     constexpr uint32_t kColours[2] = {0xC03090, 0x30A0C8};
-    constexpr uint32_t kStepMs = 250;
     ModelSpec model;
     for (int l = 0; l < 2; ++l) {
-        const auto at = [&](float ms) { return axisAtTime(flightAt(ms) + kAhead[l], ms); };
+        const auto at = [&](double row) { return axisAtRow(flightAt(row) + kAhead[l], row); };
         MeshBuilder bulb;
         bulb.sphere(at(0), 0.15f, 8, 12);
         bulb.endSubset(glowingLook(kTexWhite, kTexWhite, kColours[l] | 0xFF000000u));
         model.objects.push_back(lightMarker(at(0), kSubsetPointLight, kColours[l] | 0xFF000000u));
         model.objects.push_back(bulb.build());
         std::vector<ControllerKeySpec> flight;
-        for (uint32_t ms = kStepMs; ms <= kFlightMs; ms += kStepMs) flight.push_back(vectorKey(kStepMs, at(ms)));
+        KeyTimes times(metre);
+        for (int k = 1; k <= kFlightSteps; ++k)
+            flight.push_back(vectorKey(times.until(k * kStepRows), at(k * kStepRows)));
         const auto marker = static_cast<uint32_t>(2 * l);
         model.controllers.push_back(controller(kMoveController, {marker, marker + 1}, flight));
     }
@@ -203,40 +209,42 @@ ModelSpec guideLights() {
     // the skin shows where the guide lights cannot reach it.
     const Vec3 from{8, 13, 40}, to{8, 13, 95};
     model.objects.push_back(lightMarker(from, kSubsetPointLight, 0xFF8090C0u));
-    model.controllers.push_back(controller(kMoveController, {4}, {vectorKey(kOutsideMs, to)}));
+    model.controllers.push_back(controller(kMoveController, {4}, {vectorKey(metre.ms(kOutsideRows), to)}));
     return model;
 }
 
 // Inside: on the axis, looking at the axis a little further on.
-CurveSpec flight() {
+CurveSpec flight(const SongMetre& metre) {
     std::vector<CameraKey> keys;
-    for (uint32_t ms = 0; ms <= kFlightMs; ms += 250) {
-        const float s = flightAt(static_cast<float>(ms));
-        keys.push_back({static_cast<float>(ms), axisAtTime(s, ms), axisAtTime(s + 8, ms)});
+    for (int k = 0; k <= kFlightSteps; ++k) {
+        const double row = k * kStepRows;
+        const float s = flightAt(row);
+        keys.push_back({static_cast<float>(metre.ms(row)), axisAtRow(s, row), axisAtRow(s + 8, row)});
     }
     return cameraPath(keys);
 }
 
 // Outside: drifting along beside the tube, above it, looking down on a
 // stretch of it writhing.
-CurveSpec alongside() {
+CurveSpec alongside(const SongMetre& metre) {
+    const auto lengthMs = static_cast<float>(metre.ms(kOutsideRows));
     std::vector<CameraKey> keys;
     for (int k = 0; k <= 6; ++k) {
         const float f = k / 6.0f, s = 30 + 50 * f;
-        keys.push_back({kOutsideMs * f, {24 - 4 * f, 12 - 3 * f, s - 12}, axisAt(s + 14, 0) + Vec3{-2, -1, 0}});
+        keys.push_back({lengthMs * f, {24 - 4 * f, 12 - 3 * f, s - 12}, axisAt(s + 14, 0) + Vec3{-2, -1, 0}});
     }
     return cameraPath(keys);
 }
 
 }  // namespace
 
-void addTube(DemoBuilder& demo) {
+void addTube(DemoBuilder& demo, const SongMetre& metre) {
     const TubeLooks looks = tubeLooks(demo);
-    const uint32_t writhing = demo.model(tube(looks));
-    const uint32_t lights = demo.model(guideLights());
+    const uint32_t writhing = demo.model(tube(looks, metre));
+    const uint32_t lights = demo.model(guideLights(metre));
     SceneSpec scene;
     scene.own = ownModel(0xFF282436u, {});
     scene.placements = {copyOf(writhing, {0, 0, 0}), copyOf(lights, {0, 0, 0})};
-    scene.cameraCurves = {flight(), alongside()};
+    scene.cameraCurves = {flight(metre), alongside(metre)};
     demo.scene("tube", std::move(scene));
 }

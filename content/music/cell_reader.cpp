@@ -2,10 +2,11 @@
 
 #include <cctype>
 #include <cstring>
+#include <utility>
+
+#include "music/module_format.h"
 
 namespace {
-constexpr uint8_t kKeyOff = 97;
-
 bool isEmpty(const std::string& column) { return column.find_first_not_of('.') == std::string::npos; }
 
 int hexDigit(char c) {
@@ -16,7 +17,7 @@ int hexDigit(char c) {
 }
 
 std::optional<uint8_t> note(const std::string& column) {
-    if (column == "===") return kKeyOff;
+    if (column == "===") return kKeyOffNoteInFile;
     static const char kLetters[] = "C D EF G A B";
     if (column.size() != 3 || column[0] == ' ' || (column[1] != '-' && column[1] != '#') || column[2] < '0' || column[2] > '7')
         return std::nullopt;
@@ -32,14 +33,19 @@ std::optional<uint8_t> volume(const std::string& column) {
     if (column.size() == 3 && column[0] == 'v' && std::isdigit(static_cast<unsigned char>(column[1])) &&
         std::isdigit(static_cast<unsigned char>(column[2]))) {
         const int value = (column[1] - '0') * 10 + (column[2] - '0');
-        if (value <= 64) return static_cast<uint8_t>(0x10 + value);
+        if (value <= kMaxVolume) return static_cast<uint8_t>(kVolumeColumnSetVolume + value);
         return std::nullopt;
     }
-    static const char kCommands[] = "duDUshplrm";  // 0x60, 0x70, ... 0xF0
+    static constexpr std::pair<char, VolumeColumnCommand> kCommands[] = {
+        {'d', kVolumeColumnSlideDown},    {'u', kVolumeColumnSlideUp},      {'D', kVolumeColumnFineDown},
+        {'U', kVolumeColumnFineUp},       {'s', kVolumeColumnVibratoSpeed}, {'h', kVolumeColumnVibratoDepth},
+        {'p', kVolumeColumnPanning},      {'l', kVolumeColumnPanningLeft},  {'r', kVolumeColumnPanningRight},
+        {'m', kVolumeColumnPortamento},
+    };
     if (column.size() != 2 || hexDigit(column[1]) < 0) return std::nullopt;
-    const char* command = std::strchr(kCommands, column[0]);
-    if (command == nullptr || *command == '\0') return std::nullopt;
-    return static_cast<uint8_t>(0x60 + 0x10 * (command - kCommands) + hexDigit(column[1]));
+    for (const auto& [letter, command] : kCommands)
+        if (column[0] == letter) return VolumeColumnByte(command, static_cast<uint8_t>(hexDigit(column[1])));
+    return std::nullopt;
 }
 
 std::optional<std::pair<uint8_t, uint8_t>> effect(const std::string& column) {

@@ -7,16 +7,11 @@
 #include <sstream>
 
 #include "cell_reader.h"
+#include "line_reader.h"
+#include "music/module_format.h"
 #include "text_number.h"
 
 namespace {
-
-std::vector<std::string> words(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> out;
-    for (std::string word; in >> word;) out.push_back(word);
-    return out;
-}
 
 std::optional<int> integer(const std::string& text, int low, int high) {
     const auto value = parseNumber(text);
@@ -68,39 +63,34 @@ const std::map<std::string, SynthSource> kSources = {
 };
 const std::map<std::string, SynthFilter> kFilters = {
     {"lowpass", SynthFilter::lowpass}, {"highpass", SynthFilter::highpass}, {"bandpass", SynthFilter::bandpass}};
-const std::map<std::string, uint8_t> kVibratoWaves = {{"sine", 0}, {"square", 1}, {"ramp-down", 2}, {"ramp-up", 3}};
+const std::map<std::string, uint8_t> kVibratoWaves = {{"sine", kAutoVibratoSine},
+                                                      {"square", kAutoVibratoSquare},
+                                                      {"ramp-down", kAutoVibratoRampDown},
+                                                      {"ramp-up", kAutoVibratoRampUp}};
 
 class Reader {
 public:
-    explicit Reader(std::string fileName) : fileName_(std::move(fileName)) {}
+    Reader(const std::string& text, const std::string& fileName)
+        : lines_(text, fileName, CommentStart::hashOpeningWord) {}
 
-    SongReading read(const std::string& text) {
-        std::istringstream in(text);
-        std::string line;
-        while (std::getline(in, line)) {
-            ++line_;
-            stripComment(line);
-            if (words(line).empty()) continue;
-            if (block_ == Block::pattern && isRow(line)) {
-                row(line);
-                continue;
-            }
-            statement(words(line));
+    SongReading read() {
+        while (lines_.next()) {
+            if (block_ == Block::pattern && isRow(lines_.line())) row(lines_.line());
+            else statement(lines_.words());
         }
         if (block_ != Block::none) {
             missingEnd();
             closeBlock();
         }
         finish();
+        reading_.errors = lines_.takeErrors();
         return std::move(reading_);
     }
 
 private:
     enum class Block { none, instrument, pattern };
 
-    void error(const std::string& message) {
-        reading_.errors.push_back(fileName_ + ":" + std::to_string(line_) + ": " + message);
-    }
+    void error(const std::string& message) { lines_.error(message); }
     XmModule& module() { return reading_.song.module; }
 
     void statement(const std::vector<std::string>& w) {
@@ -115,11 +105,11 @@ private:
         if (block_ == Block::pattern) return patternLine(w);
         if (key == "song" && w.size() == 2) module().name = w[1];
         else if (key == "channels" && w.size() >= 2) channelNames(w);
-        else if (key == "speed" && w.size() == 2) setInteger(w[1], 1, 31, module().speed, "speed");
-        else if (key == "tempo" && w.size() == 2) setInteger(w[1], 32, 255, module().bpm, "tempo");
+        else if (key == "speed" && w.size() == 2) setInteger(w[1], 1, kLowestBpm - 1, module().speed, "speed");
+        else if (key == "tempo" && w.size() == 2) setInteger(w[1], kLowestBpm, 255, module().bpm, "tempo");
         else if (key == "restart" && w.size() == 2) {
             setInteger(w[1], 0, 255, module().restartPosition, "restart");
-            restartLine_ = line_;
+            restartLine_ = lines_.lineNumber();
         }
         else if (key == "instrument" && w.size() == 2) beginInstrument(w[1]);
         else if (key == "pattern") beginPattern(w);
@@ -152,14 +142,15 @@ private:
             if (channels_.count(w[i])) error("channel '" + w[i] + "' named twice");
             channels_[w[i]] = static_cast<int>(i - 1);
         }
-        if (w.size() - 1 > 32) error("at most 32 channels");
+        if (w.size() - 1 > kMaxChannels) error("at most " + std::to_string(kMaxChannels) + " channels");
         module().channels = static_cast<uint16_t>(w.size() - 1);
     }
 
     // Instruments.
     void beginInstrument(const std::string& name) {
         if (instrumentNumbers_.count(name)) error("instrument '" + name + "' defined twice");
-        if (module().instruments.size() == 128) error("at most 128 instruments");
+        if (module().instruments.size() == kMaxInstruments)
+            error("at most " + std::to_string(kMaxInstruments) + " instruments");
         instrumentNumbers_[name] = static_cast<int>(module().instruments.size()) + 1;
         XmInstrument instrument;
         instrument.name = name;
@@ -175,14 +166,14 @@ private:
         reading_.song.patches.emplace_back();
         block_ = Block::instrument;
         blockName_ = name;
-        blockLine_ = line_;
+        blockLine_ = lines_.lineNumber();
     }
 
     void instrumentLine(const std::vector<std::string>& w) {
         XmInstrument& instrument = module().instruments.back();
         XmSample& sample = instrument.samples.front();
         const std::string& key = w[0];
-        if (key == "volume" && w.size() == 2) setInteger(w[1], 0, 64, sample.volume, "volume");
+        if (key == "volume" && w.size() == 2) setInteger(w[1], 0, kMaxVolume, sample.volume, "volume");
         else if (key == "panning" && w.size() == 2) setInteger(w[1], 0, 255, sample.panning, "panning");
         else if (key == "fadeout" && w.size() == 2) setInteger(w[1], 0, 4095, instrument.fadeout, "fadeout");
         else if (key == "vibrato" && w.size() == 5) vibrato(w, instrument);
@@ -206,26 +197,31 @@ private:
         if (w[1] != "volume" && w[1] != "panning") return error("envelope of '" + w[1] + "' (volume or panning)");
         XmEnvelope& e = w[1] == "volume" ? instrument.volumeEnvelope : instrument.panningEnvelope;
         e = XmEnvelope{};
-        e.type = 1;
+        e.type = kEnvelopeOn;
+        constexpr int kLastPoint = kEnvelopePointsInFile - 1;
         for (size_t i = 2; i < w.size(); ++i) {
             if (w[i] == "sustain" && i + 1 < w.size()) {
-                setInteger(w[++i], 0, 11, e.sustain, "sustain point");
-                e.type |= 2;
+                setInteger(w[++i], 0, kLastPoint, e.sustain, "sustain point");
+                e.type |= kEnvelopeSustain;
             } else if (w[i] == "loop" && i + 2 < w.size()) {
-                setInteger(w[++i], 0, 11, e.loopStart, "loop start point");
-                setInteger(w[++i], 0, 11, e.loopEnd, "loop end point");
-                e.type |= 4;
+                setInteger(w[++i], 0, kLastPoint, e.loopStart, "loop start point");
+                setInteger(w[++i], 0, kLastPoint, e.loopEnd, "loop end point");
+                e.type |= kEnvelopeLoop;
             } else {
                 const size_t colon = w[i].find(':');
                 const auto tick = integer(w[i].substr(0, colon), 0, 65535);
-                const auto value = colon == std::string::npos ? std::nullopt : integer(w[i].substr(colon + 1), 0, 64);
-                if (!tick || !value) return error("bad envelope point '" + w[i] + "' (write TICK:VALUE, value 0-64)");
+                const auto value =
+                    colon == std::string::npos ? std::nullopt : integer(w[i].substr(colon + 1), 0, kMaxEnvelopeValue);
+                if (!tick || !value)
+                    return error("bad envelope point '" + w[i] + "' (write TICK:VALUE, value 0-" +
+                                 std::to_string(kMaxEnvelopeValue) + ")");
                 if (!e.points.empty() && *tick <= e.points.back().first)
                     return error("envelope point '" + w[i] + "' is not after the one before");
                 e.points.emplace_back(static_cast<uint16_t>(*tick), static_cast<uint16_t>(*value));
             }
         }
-        if (e.points.empty() || e.points.size() > 12) error("an envelope has 1 to 12 points");
+        if (e.points.empty() || e.points.size() > kEnvelopePointsInFile)
+            error("an envelope has 1 to " + std::to_string(kEnvelopePointsInFile) + " points");
     }
 
     // KEY=VALUE words, each looked up in a table of settings.
@@ -287,9 +283,9 @@ private:
         if (channels_.empty()) return error("name the channels before the first pattern");
         const std::string& name = w[1];
         if (patternNumbers_.count(name)) error("pattern '" + name + "' defined twice");
-        if (module().patterns.size() == 256) error("at most 256 patterns");
+        if (module().patterns.size() == kMaxPatterns) error("at most " + std::to_string(kMaxPatterns) + " patterns");
         XmPattern pattern;
-        setInteger(w[3], 1, 256, pattern.rows, "row count");
+        setInteger(w[3], 1, kMaxRows, pattern.rows, "row count");
         if (w.size() == 6) {
             const auto other = patternNumbers_.find(w[5]);
             if (other == patternNumbers_.end()) error("unknown pattern '" + w[5] + "'");
@@ -304,7 +300,7 @@ private:
         columns_.clear();
         block_ = Block::pattern;
         blockName_ = name;
-        blockLine_ = line_;
+        blockLine_ = lines_.lineNumber();
     }
 
     void patternLine(const std::vector<std::string>& w) {
@@ -350,12 +346,6 @@ private:
         }
     }
 
-    // A '#' that begins a word starts a comment; one inside a word is a sharp (C#4).
-    static void stripComment(std::string& line) {
-        for (size_t i = 0; i < line.size(); ++i)
-            if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.erase(i), void();
-    }
-
     static bool isRow(const std::string& line) { return line.find('|') != std::string::npos; }
 
     // NN | cell | cell ...
@@ -364,7 +354,7 @@ private:
         std::istringstream in(line);
         for (std::string part; std::getline(in, part, '|');) parts.push_back(part);
         if (line.back() == '|') parts.emplace_back();
-        const std::vector<std::string> label = words(parts[0]);
+        const std::vector<std::string> label = wordsOf(parts[0]);
         if (label.size() != 1) return error("a row starts with its number, then '|'");
         XmPattern& pattern = module().patterns.back();
         const auto r = integer(label[0], 0, pattern.rows - 1);
@@ -377,7 +367,7 @@ private:
         const int step = *r < every_ ? every_ : pattern.rows;
         for (size_t c = 0; c < columns_.size(); ++c) {
             std::string why;
-            const auto cell = readCell(words(parts[c + 1]), [&](const std::string& name) -> std::optional<int> {
+            const auto cell = readCell(wordsOf(parts[c + 1]), [&](const std::string& name) -> std::optional<int> {
                 const auto found = instrumentNumbers_.find(name);
                 if (found == instrumentNumbers_.end()) return std::nullopt;
                 return found->second;
@@ -414,22 +404,20 @@ private:
         for (size_t i = 1; i < w.size(); ++i) {
             const auto pattern = patternNumbers_.find(w[i]);
             if (pattern == patternNumbers_.end()) error("unknown pattern '" + w[i] + "'");
+            else if (module().orders.size() == kOrderTableSize)
+                return error("at most " + std::to_string(kOrderTableSize) + " orders");
             else module().orders.push_back(static_cast<uint8_t>(pattern->second));
         }
     }
 
     void finish() {
-        if (module().orders.empty()) error("the song has no order list");
-        else if (module().restartPosition >= module().orders.size()) {
-            line_ = restartLine_;
-            error("restart is past the end of the order list");
-        }
-        if (module().orders.size() > 256) error("at most 256 orders");
-        if (channels_.empty()) error("the song names no channels");
+        if (module().orders.empty()) lines_.textError("the song has no order list");
+        else if (module().restartPosition >= module().orders.size())
+            lines_.error(restartLine_, "restart is past the end of the order list");
+        if (channels_.empty()) lines_.textError("the song names no channels");
     }
 
-    std::string fileName_;
-    int line_ = 0;
+    LineReader lines_;
     SongReading reading_;
     Block block_ = Block::none;
     std::string blockName_;
@@ -442,7 +430,7 @@ private:
 }  // namespace
 
 SongReading readSong(const std::string& text, const std::string& fileName) {
-    SongReading reading = Reader(fileName).read(text);
-    reading.song.module.flags = 1;  // linear frequencies
+    SongReading reading = Reader(text, fileName).read();
+    reading.song.module.flags = kLinearFrequencies;
     return reading;
 }

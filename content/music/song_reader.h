@@ -16,7 +16,9 @@ struct SongSource {
 
 struct SongReading {
     SongSource song;
-    std::vector<std::string> errors;  // "file:line: what is wrong", in the order of the lines
+    // "file:line: what is wrong" in the order found: the first 20, then "… and N
+    // more" (content/text/line_reader.h).
+    std::vector<std::string> errors;
 };
 
 SongReading readSong(const std::string& text, const std::string& fileName);

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <map>
 #include <optional>
-#include <sstream>
 
+#include "line_reader.h"
 #include "scene/track.h"
 #include "text_number.h"
 
@@ -65,33 +65,23 @@ struct ScriptTrack {
 
 class Compiler {
 public:
-    Compiler(const std::string& fileName, const SongClock& clock, const ScriptNames& names)
-        : fileName_(fileName), clock_(clock), names_(names) {}
+    Compiler(const std::string& text, const std::string& fileName, const SongClock& clock, const ScriptNames& names)
+        : lines_(text, fileName, CommentStart::anyHash), clock_(clock), names_(names) {}
 
-    ScriptCompilation run(const std::string& text) {
+    ScriptCompilation run() {
         if (!clock_.valid()) {
-            fail(0, clock_.error());
-            return std::move(result_);
+            lines_.textError(clock_.error());
+        } else {
+            while (lines_.next()) statement(lines_.words());
+            finish();
         }
-        std::istringstream lines(text);
-        std::string line;
-        while (std::getline(lines, line)) {
-            ++line_;
-            const size_t comment = line.find('#');
-            std::istringstream words(line.substr(0, comment == std::string::npos ? line.size() : comment));
-            std::vector<std::string> w;
-            for (std::string word; words >> word;) w.push_back(word);
-            if (!w.empty()) statement(w);
-        }
-        finish();
+        result_.errors = lines_.takeErrors();
         return std::move(result_);
     }
 
 private:
-    void fail(int line, const std::string& message) {
-        result_.errors.push_back(fileName_ + ":" + std::to_string(line) + ": " + message);
-    }
-    void fail(const std::string& message) { fail(line_, message); }
+    void fail(int line, const std::string& message) { lines_.error(line, message); }
+    void fail(const std::string& message) { lines_.error(message); }
 
     void statement(const std::vector<std::string>& w) {
         if (w[0] == "rows-per-beat" || w[0] == "beats-per-bar") {
@@ -104,7 +94,7 @@ private:
             if (!n || *n == 0 || *n > kMostPasses)
                 return fail("passes takes one whole number from 1 to " + std::to_string(kMostPasses));
             passes_ = *n;
-            passesLine_ = line_;
+            passesLine_ = lines_.lineNumber();
         } else if (w[0] == "track") {
             track(w);
         } else if (w[0] == "key") {
@@ -189,7 +179,7 @@ private:
             return fail("layer '" + w[4] + "' is not one of 0 to " + std::to_string(kTrackLayers - 1));
         ScriptTrack t;
         t.name = w[1];
-        t.line = line_;
+        t.line = lines_.lineNumber();
         t.kind = kind;
         t.spec.layer = *layer;
         t.spec.type = kind->type;
@@ -411,6 +401,7 @@ private:
     }
 
     void finish() {
+        if (tracks_.empty()) return lines_.textError("the script has no tracks");
         for (ScriptTrack& t : tracks_) {
             if (!t.everOn) fail(t.line, "track '" + t.name + "' is never switched on");
             buildItems(t);
@@ -425,11 +416,10 @@ private:
         }
     }
 
-    std::string fileName_;
+    LineReader lines_;
     const SongClock& clock_;
     const ScriptNames& names_;
     ScriptCompilation result_;
-    int line_ = 0;
     uint32_t rowsPerBeat_ = 4, beatsPerBar_ = 4;
     uint32_t passes_ = 1;
     int passesLine_ = 0;
@@ -448,5 +438,5 @@ private:
 
 ScriptCompilation compileScript(const std::string& text, const std::string& fileName, const SongClock& clock,
                                 const ScriptNames& names) {
-    return Compiler(fileName, clock, names).run(text);
+    return Compiler(text, fileName, clock, names).run();
 }

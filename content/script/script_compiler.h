@@ -29,7 +29,9 @@ struct CompiledScript {
 
 struct ScriptCompilation {
     CompiledScript script;
-    std::vector<std::string> errors;  // "file:line: what is wrong", in the order of the lines
+    // "file:line: what is wrong" in the order found: the first 20, then "… and N
+    // more" (content/text/line_reader.h).
+    std::vector<std::string> errors;
 };
 
 ScriptCompilation compileScript(const std::string& text, const std::string& fileName, const SongClock& clock,

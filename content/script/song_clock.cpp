@@ -1,12 +1,11 @@
 #include "song_clock.h"
 
+#include <cmath>
+
+#include "music/module_format.h"
+
 namespace {
 constexpr uint64_t kSampleRate = 44100;
-constexpr uint8_t kEffectSpeed = 0xF;
-constexpr uint8_t kEffectExtended = 0xE;
-constexpr uint8_t kPatternDelay = 0xE;  // the extended command in the high digit
-constexpr uint8_t kPositionJump = 0xB;
-constexpr uint8_t kPatternBreak = 0xD;
 
 // The player's own arithmetic (2.5 / bpm seconds in float and double steps),
 // so that tempos whose exact tick falls near a whole sample round alike.
@@ -28,18 +27,19 @@ SongClock::SongClock(const XmModule& song) {
                 const size_t index = static_cast<size_t>(r) * song.channels + c;
                 if (index >= pattern.cells.size()) break;
                 const XmCell& cell = pattern.cells[index];
-                if (cell.effect == kEffectSpeed && cell.parameter != 0) {
-                    if (cell.parameter < 32)
+                if (cell.effect == kSpeedBpm && cell.parameter != 0) {
+                    if (cell.parameter < kLowestBpm)
                         speed = cell.parameter;
                     else
                         bpm = cell.parameter;
-                } else if (cell.effect == kEffectExtended && cell.parameter >> 4 == kPatternDelay) {
+                } else if (cell.effect == kExtended && cell.parameter >> 4 == kPatternDelay) {
                     delay = cell.parameter & 0xF;
                 } else if (cell.effect == kPositionJump || cell.effect == kPatternBreak) {
                     error_ = "the song jumps at order " + std::to_string(o) + " row " + std::to_string(r) +
                              ": its rows have no single count";
                 }
             }
+            if (rowStarts_.empty()) firstRowSamples_ = speed * samplesPerTick(bpm);
             rowStarts_.push_back(sample);
             sample += (1 + delay) * speed * samplesPerTick(bpm);
         }
@@ -54,4 +54,17 @@ uint32_t SongClock::firstRowOf(uint32_t order) const {
 
 uint32_t SongClock::rowStartMs(uint32_t row, uint32_t pass) const {
     return static_cast<uint32_t>((pass * rowStarts_.back() + rowStarts_[row]) * 1000 / kSampleRate);
+}
+
+uint32_t SongMetre::ms(double rows) const {
+    // Exact for whole rows: their samples times 1000 are whole numbers well
+    // inside a double's, and a quotient that is not whole lies at least
+    // 1 / 44,100 below the next whole ms.
+    return static_cast<uint32_t>(std::floor(rows * static_cast<double>(rowSamples_) * 1000 / kSampleRate));
+}
+
+uint32_t KeyTimes::until(double rows) {
+    const uint32_t end = metre_.ms(rows), duration = end - endMs_;
+    endMs_ = end;
+    return duration;
 }

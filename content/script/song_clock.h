@@ -5,6 +5,35 @@
 
 #include "xm_writer.h"
 
+// How long spans of a song last where it starts, at its first speed and
+// tempo: what runs on a clock of its own from a row the script picks (a
+// scene's animations run from the scene's start) counts its times in rows
+// and converts them here. ms(rows) is the ms the music clock shows that many
+// rows (or part of a row) after a row has started: whole ms, truncated, as
+// the clock shows rows (SongClock::rowStartMs).
+class SongMetre {
+public:
+    explicit SongMetre(uint64_t rowSamples) : rowSamples_(rowSamples) {}
+    uint32_t ms(double rows) const;
+
+private:
+    uint64_t rowSamples_;
+};
+
+// The durations of keys that follow one another from a start, each ending
+// where the music clock shows its point of the song: until(rows) is how long
+// the next key lasts when it ends `rows` after the first one started. The
+// keys' ends are the metre's, so no rounding piles up along them.
+class KeyTimes {
+public:
+    explicit KeyTimes(const SongMetre& metre) : metre_(metre) {}
+    uint32_t until(double rows);
+
+private:
+    const SongMetre& metre_;
+    uint32_t endMs_ = 0;
+};
+
 // Where each row of a song starts, counted the way the player counts: a row
 // lasts speed ticks (more under a pattern delay), a tick 2.5 / bpm seconds
 // truncated to whole samples at 44,100 Hz, and speed and tempo change on the
@@ -35,9 +64,14 @@ public:
     // own speed and tempo, every time through counts its rows alike.
     bool repeatsAlike() const { return repeatsAlike_; }
 
+    // The metre of the song's first row, its speed and tempo as that row
+    // sets them, without the row's pattern delay.
+    SongMetre metre() const { return SongMetre(firstRowSamples_); }
+
 private:
     std::vector<uint64_t> rowStarts_;
     std::vector<uint32_t> orderFirstRows_;
     std::string error_;
     bool repeatsAlike_ = false;
+    uint64_t firstRowSamples_ = 0;
 };

@@ -7,7 +7,7 @@
 #include "scene_building.h"
 
 ModelSpec travellingLamp(uint32_t colour, uint32_t rangeAlpha, float bulbRadius, const std::vector<Vec3>& path,
-                         uint32_t stepMs, uint32_t holdMs) {
+                         const SongMetre& metre, double travelRows, double holdRows) {
     MeshBuilder bulb;
     bulb.sphere(path[0], bulbRadius, 10, 16);
     Look glowing{kTexWhite, kTexWhite, kTexFlatNormal, kTexNoGlow, kTexWhite, platform::D3DTOP_MODULATE, false};
@@ -19,8 +19,10 @@ ModelSpec travellingLamp(uint32_t colour, uint32_t rangeAlpha, float bulbRadius,
     ModelSpec model;
     model.objects = {lightMarker(path[0], kSubsetPointLight, (colour & 0xFFFFFFu) | rangeAlpha << 24), bulb.build()};
     std::vector<ControllerKeySpec> keys;
-    for (size_t k = 1; k < path.size(); ++k) keys.push_back(vectorKey(stepMs, path[k]));
-    if (holdMs > 0) keys.push_back(vectorKey(holdMs, path.back()));
+    KeyTimes times(metre);
+    const double steps = static_cast<double>(path.size() - 1);
+    for (size_t k = 1; k < path.size(); ++k) keys.push_back(vectorKey(times.until(travelRows * k / steps), path[k]));
+    if (holdRows > 0) keys.push_back(vectorKey(times.until(travelRows + holdRows), path.back()));
     model.controllers = {controller(kMoveController, {0, 1}, keys)};
     return model;
 }

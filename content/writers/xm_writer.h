@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "music/module_format.h"
+
 // Writes Extended Modules (version 0x0104): the header with its order list,
 // packed patterns, instruments with envelopes, and delta-coded sample data.
 
 struct XmCell {
-    uint8_t note = 0;  // 1..96, 97 key off
+    uint8_t note = 0;  // 1..kNoteCount, kKeyOffNoteInFile
     uint8_t instrument = 0;
     uint8_t volume = 0;
     uint8_t effect = 0;
@@ -25,7 +27,7 @@ struct XmPattern {
     XmCell& at(int row, int channel, int channels);
 };
 
-enum class XmLoop : uint8_t { none = 0, forward = 1, pingPong = 2 };
+enum class XmLoop : uint8_t { none = 0, forward = kSampleForwardLoop, pingPong = kSamplePingPongLoop };
 
 struct XmSample {
     bool sixteenBit = true;
@@ -42,15 +44,15 @@ struct XmSample {
 };
 
 struct XmEnvelope {
-    std::vector<std::pair<uint16_t, uint16_t>> points;  // (tick, value), up to 12
+    std::vector<std::pair<uint16_t, uint16_t>> points;  // (tick, value), up to kEnvelopePointsInFile
     uint8_t sustain = 0, loopStart = 0, loopEnd = 0;
-    uint8_t type = 0;  // bit 0 on, bit 1 sustain, bit 2 loop
+    uint8_t type = 0;  // kEnvelopeOn, kEnvelopeSustain, kEnvelopeLoop
 };
 
 struct XmInstrument {
     std::string name;
     std::vector<XmSample> samples;
-    uint8_t keymap[96] = {};
+    uint8_t keymap[kNoteCount] = {};
     XmEnvelope volumeEnvelope, panningEnvelope;
     uint8_t vibratoType = 0, vibratoSweep = 0, vibratoDepth = 0, vibratoRate = 0;
     uint16_t fadeout = 0;
@@ -61,7 +63,7 @@ struct XmModule {
     std::string name = "untitled";
     uint16_t restartPosition = 0;
     uint16_t channels = 4;
-    uint16_t flags = 1;  // bit 0: linear frequency table
+    uint16_t flags = kLinearFrequencies;
     uint16_t speed = 6;
     uint16_t bpm = 125;
     std::vector<uint8_t> orders;

@@ -88,7 +88,7 @@ void addStages(StageSummary& summary, const FrameStageTotals& frame, const Frame
 int sceneOnTop() {
     for (int i = kLayerCount - 1; i >= 0; --i) {
         const LayerState& layer = layerTable[i];
-        if (layer.visible != 0 && layer.scene != nullptr) return static_cast<int>(layer.scene - sceneTable.scenes);
+        if (layer.visible != 0 && layer.scene != nullptr) return static_cast<int>(layer.scene - sceneTable().scenes);
     }
     return -1;
 }

@@ -38,7 +38,7 @@ std::vector<Scene*> shownScenes() {
     for (const Track* track : tracks) {
         const uint32_t number = track->items[0].values[0];
         if (track->type != kSceneTrack || number >= kSceneTableSlots) continue;
-        Scene* scene = &sceneTable.scenes[number];
+        Scene* scene = &sceneTable().scenes[number];
         if (std::find(scenes.begin(), scenes.end(), scene) == scenes.end()) scenes.push_back(scene);
     }
     std::sort(scenes.begin(), scenes.end());

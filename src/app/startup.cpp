@@ -19,6 +19,7 @@
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "platform/resources.h"
+#include "platform/sound_card.h"
 #include "render/device.h"
 #include "render/shader_set.h"
 
@@ -123,6 +124,7 @@ int runProgram(const ProgramOptions& options, const std::string& programPath) {
     if (!loaded) resetFreeCamera();
     markStartupStage(StartupStage::kArchive);
     if (loaded) warmUp(options);
+    platform::UseSoundCard();
     StartSongAt(musicSong, MusicMsToSamples(options.rangeFromMs));
     runMainLoop(idleStep);
 

@@ -36,10 +36,13 @@ void checkControllerChannels(const Model& model, const std::string& where, std::
 }
 
 void checkLoadedTables(ArchiveInspection& result) {
+    for (const TextureImageFailure& failure : TextureImageFailures())
+        result.problems.push_back("texture " + std::to_string(failure.texture) + ", " + failure.image +
+                                  " image: not loaded (" + failure.reason + ")");
     for (uint32_t m = 0; m < modelTable.count; ++m)
         checkControllerChannels(modelTable.models[m], "model " + std::to_string(m), result.problems);
-    for (uint32_t s = 0; s < sceneTable.count; ++s) {
-        const Scene& scene = sceneTable.scenes[s];
+    for (uint32_t s = 0; s < sceneTable().count; ++s) {
+        const Scene& scene = sceneTable().scenes[s];
         checkControllerChannels(scene.own, "scene " + std::to_string(s) + " own model", result.problems);
         for (uint32_t p = 0; p < scene.placedCount; ++p) {
             const std::string where = "scene " + std::to_string(s) + " placement " + std::to_string(p);
@@ -99,8 +102,8 @@ void ReleaseInspectedArchive() {
     // thousands of object resets for any archive, however small.
     for (uint32_t m = 0; m < modelTable.count; ++m) ReleaseModel(modelTable.models[m]);
     modelTable.count = 0;
-    for (uint32_t s = 0; s < std::min(sceneTable.count + 1, kSceneTableSlots); ++s) ReleaseScene(sceneTable.scenes[s]);
-    sceneTable.count = 0;
+    for (uint32_t s = 0; s < std::min(sceneTable().count + 1, kSceneTableSlots); ++s) ReleaseScene(sceneTable().scenes[s]);
+    sceneTable().count = 0;
     ReleaseTracks();
     ClearTimeline(globalTimeline);
 }

@@ -5,8 +5,8 @@
 
 // Reading an archive for its authors: the section loaders run as the
 // program runs them, with the position where each section ends, every
-// message they show, and the checks of the loaded tables that the loaders
-// leave to the frame code.
+// message they show, the texture images that did not load, and the checks
+// of the loaded tables that the loaders leave to the frame code.
 
 constexpr int kArchiveSections = 6;
 extern const char* const kArchiveSectionNames[kArchiveSections];

@@ -133,12 +133,12 @@ bool LoadScene(DataCursor& cursor, Scene& scene) {
 bool LoadScenes(DataCursor& cursor) {
     const uint32_t count = ReadCount(cursor);
     if (!CheckCount(count, kSceneTableSlots, kSceneSection, "scenes")) return false;
-    sceneTable.count = 0;
+    sceneTable().count = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        Scene& scene = sceneTable.scenes[i];
+        Scene& scene = sceneTable().scenes[i];
         ReleaseScene(scene);
         if (!LoadScene(cursor, scene)) return false;
-        sceneTable.count = i + 1;
+        sceneTable().count = i + 1;
     }
     return true;
 }

@@ -23,17 +23,21 @@ IDirect3DTexture9* createTexture(uint32_t width, uint32_t height, DWORD usage) {
     return texture;
 }
 
+std::vector<TextureImageFailure> imageFailures;
+
 // Reads one stored JPEG into level 0. A broken image leaves the level as it
-// was; loading goes on. The size is bounded by the bytes left.
-void loadImage(DataCursor& cursor, IDirect3DTexture9* texture) {
+// was and is only recorded; loading goes on. The size is bounded by the
+// bytes left.
+void loadImage(DataCursor& cursor, IDirect3DTexture9* texture, uint32_t number, const char* image) {
     uint32_t size = 0;
     ReadU32(cursor, size);
     std::vector<uint8_t> jpeg(std::min(size, RemainingBytes(cursor)));
     ReadBytes(cursor, jpeg.data(), static_cast<uint32_t>(jpeg.size()));
     IDirect3DSurface9* surface = nullptr;
     if (FAILED(texture->GetSurfaceLevel(0, &surface))) return;
-    D3DXLoadSurfaceFromFileInMemory(surface, nullptr, nullptr, jpeg.data(), static_cast<UINT>(jpeg.size()), nullptr,
-                                    D3DX_FILTER_NONE, 0, nullptr);
+    if (FAILED(D3DXLoadSurfaceFromFileInMemory(surface, nullptr, nullptr, jpeg.data(), static_cast<UINT>(jpeg.size()),
+                                               nullptr, D3DX_FILTER_NONE, 0, nullptr)))
+        imageFailures.push_back({number, image, gfx::lastImageLoadFailure()});
     surface->Release();
 }
 
@@ -49,6 +53,7 @@ void MergeAlphaChannel(const D3DLOCKED_RECT& colour, const D3DLOCKED_RECT& alpha
 }
 
 bool LoadTextures(DataCursor& cursor) {
+    imageFailures.clear();
     uint32_t count = 0;
     ReadU32(cursor, count);
     if (!CheckCount(count, kTextureTableSlots, "texture", "entries")) return false;
@@ -62,8 +67,8 @@ bool LoadTextures(DataCursor& cursor) {
         textureTable.textures[i] = colour;
         IDirect3DTexture9* alpha = createTexture(width, height, 0);
         if (alpha == nullptr) return false;
-        loadImage(cursor, colour);
-        loadImage(cursor, alpha);
+        loadImage(cursor, colour, i, "colour");
+        loadImage(cursor, alpha, i, "alpha");
         D3DLOCKED_RECT colourLevel{}, alphaLevel{};
         if (SUCCEEDED(colour->LockRect(0, &colourLevel, nullptr, 0))) {
             if (SUCCEEDED(alpha->LockRect(0, &alphaLevel, nullptr, 0))) {
@@ -86,6 +91,8 @@ bool LoadMaterials(DataCursor& cursor) {
     for (uint32_t i = 0; i < count; ++i) ReadBytes(cursor, &materialTable.materials[i], sizeof(D3DMATERIAL9));
     return true;
 }
+
+const std::vector<TextureImageFailure>& TextureImageFailures() { return imageFailures; }
 
 void ReleaseTextures() {
     for (IDirect3DTexture9*& texture : textureTable.textures) {

@@ -5,58 +5,17 @@
 
 #include "music/envelope.h"
 #include "music/mixer.h"
+#include "music/module_format.h"
 #include "music/pitch.h"
 #include "music/voice.h"
 
 namespace {
-enum Effect : uint8_t {
-    kArpeggio = 0,
-    kPortaUp = 1,
-    kPortaDown = 2,
-    kTonePorta = 3,
-    kVibrato = 4,
-    kTonePortaVolumeSlide = 5,
-    kVibratoVolumeSlide = 6,
-    kTremolo = 7,
-    kSetPanning = 8,
-    kSampleOffset = 9,
-    kVolumeSlide = 10,
-    kPositionJump = 11,
-    kSetVolume = 12,
-    kPatternBreak = 13,
-    kExtended = 14,
-    kSpeedBpm = 15,
-    kGlobalVolume = 16,
-    kGlobalVolumeSlide = 17,
-    kEnvelopePosition = 21,
-    kPanningSlide = 25,
-    kMultiRetrigger = 27,
-    kTremor = 29,
-    kExtraFinePorta = 33,
-};
-
-enum Extended : uint8_t {
-    kFinePortaUp = 1,
-    kFinePortaDown = 2,
-    kVibratoWaveform = 4,
-    kSetFinetune = 5,
-    kPatternLoop = 6,
-    kTremoloWaveform = 7,
-    kSetPanningCoarse = 8,
-    kRetrigger = 9,
-    kFineVolumeUp = 10,
-    kFineVolumeDown = 11,
-    kNoteCut = 12,
-    kNoteDelay = 13,
-    kPatternDelay = 14,
-};
-
 void remember(uint8_t& memory, uint8_t value) {
     if (value != 0) memory = value;
 }
 
 void slideVolume(ChannelState& channel, uint8_t memory) {
-    if (memory >> 4) channel.volume = std::min(channel.volume + (memory >> 4), 64);
+    if (memory >> 4) channel.volume = std::min(channel.volume + (memory >> 4), kMaxVolume);
     else channel.volume = std::max(channel.volume - (memory & 15), 0);
     channel.flags |= kRequestVolume;
 }
@@ -97,7 +56,7 @@ void tremolo(ChannelState& channel) {
     const int a = waveform(shape == 3 ? 0 : shape, channel.tremoloPosition);
     int32_t t = (channel.tremoloDepth * a) >> 6;
     if (channel.tremoloPosition >= 0) {
-        if (channel.volume + t > 64) t = 64 - channel.volume;
+        if (channel.volume + t > kMaxVolume) t = kMaxVolume - channel.volume;
         channel.volumeDelta = t;
     } else {
         if (static_cast<int16_t>(channel.volume - t) < 0) t = channel.volume;
@@ -150,7 +109,7 @@ void retriggerVolume(ChannelState& channel, uint8_t type) {
         case 15: v = v * 2; break;
         default: break;  // 8: unchanged
     }
-    v = std::clamp(v, 0, 64);
+    v = std::clamp(v, 0, kMaxVolume);
     channel.flags |= kRequestVolume;
 }
 
@@ -191,7 +150,7 @@ void extendedRow(ChannelContext& context, int32_t savedPeriod, int32_t savedVolu
             break;
         case kFineVolumeUp:
             remember(channel.fineVolumeSlideMemory, y);
-            channel.volume = std::min(channel.volume + channel.fineVolumeSlideMemory, 64);
+            channel.volume = std::min(channel.volume + channel.fineVolumeSlideMemory, kMaxVolume);
             channel.flags |= kRequestVolume;
             break;
         case kFineVolumeDown:
@@ -239,27 +198,35 @@ void extendedTick(ChannelContext& context) {
 }
 
 // The volume-column commands that act alike on the row and on each tick after
-// it: volume down (6) and up (7), panning left (D) and right (E), by n.
-// Returns false for every other command, which the caller handles.
+// it: the volume and panning slides, by n. Returns false for every other
+// command, which the caller handles.
 bool slideByVolumeColumn(ChannelState& channel, uint8_t command, int n) {
     switch (command) {
-        case 0x6:
+        case kVolumeColumnSlideDown:
             channel.volume = std::max(channel.volume - n, 0);
             channel.flags |= kRequestVolume;
             return true;
-        case 0x7:
-            channel.volume = std::min(channel.volume + n, 64);
+        case kVolumeColumnSlideUp:
+            channel.volume = std::min(channel.volume + n, kMaxVolume);
             channel.flags |= kRequestVolume;
             return true;
-        case 0xD:
+        case kVolumeColumnPanningLeft:
             channel.panning -= n;
             channel.flags |= kRequestPanning;
             return true;
-        case 0xE:
+        case kVolumeColumnPanningRight:
             channel.panning += n;
             channel.flags |= kRequestPanning;
             return true;
         default: return false;
+    }
+}
+// The fine volume slides act on the row only, as the slides do there.
+uint8_t slideOnTheRow(uint8_t command) {
+    switch (command) {
+        case kVolumeColumnFineDown: return kVolumeColumnSlideDown;
+        case kVolumeColumnFineUp: return kVolumeColumnSlideUp;
+        default: return command;
     }
 }
 }  // namespace
@@ -284,23 +251,21 @@ void RestartFromSample(ChannelState& channel, const Sample& sample) {
 void ApplyVolumeColumnRow(ChannelContext& context, uint8_t v) {
     ChannelState& channel = context.channel;
     const int n = v & 15;
-    if (v >= 0x10 && v <= 0x50) {
-        channel.volume = v - 16;
+    if (v >= kVolumeColumnSetVolume && v <= kVolumeColumnSetVolume + kMaxVolume) {
+        channel.volume = v - kVolumeColumnSetVolume;
         channel.flags |= kRequestVolume;
         return;
     }
-    // The fine volume slides (8, 9) act on the row only, as 6 and 7 do there.
     const uint8_t command = v >> 4;
-    const uint8_t rowCommand = command == 0x8 ? 0x6 : command == 0x9 ? 0x7 : command;
-    if (slideByVolumeColumn(channel, rowCommand, n)) return;
+    if (slideByVolumeColumn(channel, slideOnTheRow(command), n)) return;
     switch (command) {
-        case 0xA: channel.vibratoSpeed = static_cast<uint8_t>(n); break;
-        case 0xB: channel.vibratoDepth = static_cast<uint8_t>(n); break;
-        case 0xC:
+        case kVolumeColumnVibratoSpeed: channel.vibratoSpeed = static_cast<uint8_t>(n); break;
+        case kVolumeColumnVibratoDepth: channel.vibratoDepth = static_cast<uint8_t>(n); break;
+        case kVolumeColumnPanning:
             channel.panning = n * 16;
             channel.flags |= kRequestPanning;
             break;
-        case 0xF:
+        case kVolumeColumnPortamento:
             if (n != 0) channel.tonePortaSpeed = static_cast<uint8_t>(n * 16);
             channel.portaTarget = channel.notePeriod;
             channel.flags &= ~kRequestTrigger;
@@ -314,11 +279,11 @@ void ApplyVolumeColumnTick(ChannelContext& context) {
     const uint8_t v = context.cell.volume;
     if (slideByVolumeColumn(channel, v >> 4, v & 15)) return;
     switch (v >> 4) {
-        case 0xB:
+        case kVolumeColumnVibratoDepth:
             channel.vibratoDepth = static_cast<uint8_t>(v & 15);
             vibrato(channel, true);
             break;
-        case 0xF: tonePortamento(channel); break;
+        case kVolumeColumnPortamento: tonePortamento(channel); break;
         default: break;
     }
 }
@@ -389,11 +354,11 @@ void ApplyEffectRow(ChannelContext& context, bool& jumpSeen, int32_t savedPeriod
             break;
         case kExtended: extendedRow(context, savedPeriod, savedVolume, savedPanning); break;
         case kSpeedBpm:
-            if (p < 32) song.speed = p;
+            if (p < kLowestBpm) song.speed = p;
             else SetBpm(&song, p);
             break;
         case kGlobalVolume:
-            song.globalVolume = std::min<int32_t>(p, 64);
+            song.globalVolume = std::min<int32_t>(p, kMaxVolume);
             channel.flags |= kRequestVolume;
             break;
         case kGlobalVolumeSlide: remember(song.globalVolumeSlideMemory, p); break;
@@ -467,7 +432,7 @@ void ApplyEffectTick(ChannelContext& context) {
         case kExtended: extendedTick(context); break;
         case kGlobalVolumeSlide: {
             const uint8_t m = song.globalVolumeSlideMemory;
-            if (m >> 4) song.globalVolume = std::min(song.globalVolume + (m >> 4), 64);
+            if (m >> 4) song.globalVolume = std::min(song.globalVolume + (m >> 4), kMaxVolume);
             else song.globalVolume = std::max(song.globalVolume - (m & 15), 0);
             break;
         }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "music/module_format.h"
+
 namespace {
 // Envelope values are 16 bits from the file, while a tracker writes 0..64:
 // their 16.16 forms and slopes are worked out in 64 bits, and what does not
@@ -85,10 +87,10 @@ void AutoVibrato(ChannelState& channel, const Instrument& instrument) {
     const int p = channel.autoVibratoPosition;
     int a = 0;
     switch (instrument.vibratoType) {
-        case 0: a = static_cast<int>(std::sin(static_cast<float>(p) * 0.024543688f) * 64.0f); break;
-        case 1: a = p < 128 ? 64 : -64; break;
-        case 2: a = (128 - ((p + 128) % 256)) >> 1; break;
-        case 3: a = (128 - ((384 - p) % 256)) >> 1; break;
+        case kAutoVibratoSine: a = static_cast<int>(std::sin(static_cast<float>(p) * 0.024543688f) * 64.0f); break;
+        case kAutoVibratoSquare: a = p < 128 ? 64 : -64; break;
+        case kAutoVibratoRampDown: a = (128 - ((p + 128) % 256)) >> 1; break;
+        case kAutoVibratoRampUp: a = (128 - ((384 - p) % 256)) >> 1; break;
         default: break;  // other types: no vibrato
     }
     int c = instrument.vibratoDepth * a;

@@ -24,14 +24,7 @@ bool refuse(std::string why) {
     return false;
 }
 
-constexpr char kSignature[] = "Extended Module: ";
-constexpr uint32_t kSignatureLength = 17;
-constexpr uint32_t kHeaderSizeOffset = 60;
 constexpr uint32_t kMissingPatternRows = 64;
-
-static_assert(sizeof(ModuleHeaderRecord::orderTable) == kOrderTableSize);
-static_assert(sizeof(InstrumentBodyRecord::keymap) == kNoteCount);
-static_assert(sizeof(InstrumentBodyRecord::volumePoints) / sizeof(EnvelopePointRecord) == kEnvelopePointsInFile);
 
 // Reads through the registered callbacks. Reads past the end of the data
 // leave the zeros the records and fields start with.
@@ -71,6 +64,7 @@ private:
 };
 
 bool readHeader(ModuleReader& in, Song& song, uint16_t& headerPatternCount) {
+    constexpr uint32_t kHeaderSizeOffset = sizeof(ModuleIntroRecord);
     in.seekTo(kHeaderSizeOffset);
     const auto header = in.record<ModuleHeaderRecord>();
     song.songLength = static_cast<int16_t>(header.songLength);
@@ -102,12 +96,12 @@ constexpr uint32_t kPackedCellMaxBytes = 6;
 // kPackedCellMaxBytes - 1 readable bytes; returns the byte after the cell.
 const uint8_t* unpackCell(const uint8_t* next, PatternCell& cell) {
     const uint8_t b = *next++;
-    if (b & 0x80) {
-        if (b & 0x01) cell.note = *next++;
-        if (b & 0x02) cell.instrument = *next++;
-        if (b & 0x04) cell.volume = *next++;
-        if (b & 0x08) cell.effect = *next++;
-        if (b & 0x10) cell.parameter = *next++;
+    if (b & kPackedCell) {
+        if (b & kPackedNote) cell.note = *next++;
+        if (b & kPackedInstrument) cell.instrument = *next++;
+        if (b & kPackedVolume) cell.volume = *next++;
+        if (b & kPackedEffect) cell.effect = *next++;
+        if (b & kPackedParameter) cell.parameter = *next++;
     } else {
         cell.note = b;
         cell.instrument = *next++;
@@ -115,8 +109,8 @@ const uint8_t* unpackCell(const uint8_t* next, PatternCell& cell) {
         cell.effect = *next++;
         cell.parameter = *next++;
     }
-    if (cell.note == 97) cell.note = kKeyOffNote;
-    if (cell.instrument > 128) cell.instrument = 0;
+    if (cell.note == kKeyOffNoteInFile) cell.note = kKeyOffNote;
+    if (cell.instrument > kMaxInstruments) cell.instrument = 0;
     return next;
 }
 
@@ -214,9 +208,9 @@ void takeSampleHeader(const SampleHeaderRecord& header, Sample& sample) {
 
     sample.loopMode = kNoLoop;
     sample.bits = 8;
-    if (type & 0x01) sample.loopMode = kForwardLoop;
-    if (type & 0x02) sample.loopMode = kPingPongLoop;
-    if (type & 0x10) sample.bits = 16;
+    if (type & kSampleForwardLoop) sample.loopMode = kForwardLoop;
+    if (type & kSamplePingPongLoop) sample.loopMode = kPingPongLoop;
+    if (type & kSample16Bit) sample.bits = 16;
     if (sample.loopMode == kNoLoop) {
         sample.loopStart = 0;
         sample.loopLength = sample.length;
@@ -299,7 +293,7 @@ bool readInstrument(ModuleReader& in, const Song& song, Instrument& instrument, 
     const uint16_t count = head.sampleCount;
     if (count > kSamplesPerInstrument)
         return refuse("instrument " + std::to_string(index + 1) + " has " + std::to_string(count) +
-                      " samples (at most 16)");
+                      " samples (at most " + std::to_string(kSamplesPerInstrument) + ")");
     if (count == 0) {
         in.seekTo(start + headerSize);
         return true;
@@ -345,13 +339,12 @@ bool readInstruments(ModuleReader& in, Song& song, SampleBudget& budget) {
 bool loadModule(ModuleReader& in, Song& song) {
     const uint32_t fileLength = in.length();
     SampleBudget budget{fileLength, fileLength};
-    char signature[kSignatureLength] = {};
     in.seekTo(0);
-    in.bytes(signature, kSignatureLength);
-    if (std::memcmp(signature, kSignature, kSignatureLength) != 0)
-        return refuse("not an Extended Module (it does not start with \"Extended Module: \")");
+    const auto intro = in.record<ModuleIntroRecord>();
+    if (std::memcmp(intro.signature, kModuleSignature, sizeof intro.signature) != 0)
+        return refuse(std::string("not an Extended Module (it does not start with \"") + kModuleSignature + "\")");
     song.tickHandler = ProcessTick;
-    song.defaultGlobalVolume = 64;
+    song.defaultGlobalVolume = kMaxVolume;
 
     uint16_t headerPatternCount = 0;
     if (!readHeader(in, song, headerPatternCount)) return false;

@@ -3,6 +3,7 @@
 #include "music/channel_state.h"
 #include "music/effects.h"
 #include "music/envelope.h"
+#include "music/module_format.h"
 #include "music/pitch.h"
 #include "music/voice.h"
 #include "music/voice_update.h"
@@ -52,10 +53,10 @@ void fadeOut(ChannelState& channel, const Instrument& instrument) {
     channel.flags |= kRequestVolume;
 }
 
-bool isNote(uint8_t note) { return note >= 1 && note <= 96; }
+bool isNote(uint8_t note) { return note >= 1 && note <= kNoteCount; }
 
 void processChannelRow(Song& song, ChannelState& channel, const PatternCell& cell, bool& jumpSeen) {
-    const bool porta = cell.effect == 3 || cell.effect == 5;
+    const bool porta = cell.effect == kTonePorta || cell.effect == kTonePortaVolumeSlide;
     if (cell.instrument != 0 && !porta) channel.instrument = static_cast<uint8_t>(cell.instrument - 1);
     if (isNote(cell.note) && !porta) channel.note = static_cast<uint8_t>(cell.note - 1);
     const Instrument& instrument = instrumentOf(song, channel);
@@ -65,7 +66,7 @@ void processChannelRow(Song& song, ChannelState& channel, const PatternCell& cel
     const int32_t savedPeriod = channel.period;
     const int32_t savedVolume = channel.volume;
     const int32_t savedPanning = channel.panning;
-    if (channel.lastEffect == 7 && cell.effect != 7) channel.volume += channel.volumeDelta;
+    if (channel.lastEffect == kTremolo && cell.effect != kTremolo) channel.volume += channel.volumeDelta;
     channel.lastEffect = cell.effect;
     channel.volumeDelta = 0;
     channel.flags = 0;
@@ -80,7 +81,7 @@ void processChannelRow(Song& song, ChannelState& channel, const PatternCell& cel
     channel.periodDelta = 0;
     if (cell.instrument != 0) RestartFromSample(channel, *sample);
     if (cell.volume != 0) ApplyVolumeColumnRow(context, cell.volume);
-    if (cell.note == kKeyOffNote || cell.effect == 20) channel.keyOff = 1;
+    if (cell.note == kKeyOffNote || cell.effect == kKeyOffEffect) channel.keyOff = 1;
 
     if ((instrument.volType & kEnvelopeOn) && !channel.volumeEnvelope.finished) stepEnvelopes(channel, instrument);
     else if (!(instrument.volType & kEnvelopeOn) && channel.keyOff) channel.volumeEnvelope.output = 0;

@@ -1,17 +1,15 @@
 #pragma once
 #include <cstdint>
 
+#include "music/module_format.h"
+
 // The in-memory form of an Extended Module: patterns unpacked into 5-byte
 // cells, instruments with their envelopes and up to 16 samples of 16-bit PCM,
 // plus the playback state the sequencer advances.
 
-constexpr int kMaxChannels = 32;
 constexpr int kVoiceCount = 64;
-constexpr int kSamplesPerInstrument = 16;
-constexpr int kNoteCount = 96;
-constexpr int kOrderTableSize = 256;
 constexpr int kEnvelopePointRoom = 20;
-constexpr int kEnvelopePointsInFile = 12;
+// Key off in a held cell (the file's note value is another).
 constexpr uint8_t kKeyOffNote = 255;
 
 struct PatternCell {
@@ -62,11 +60,6 @@ struct EnvelopePoint {
 };
 static_assert(sizeof(EnvelopePoint) == 4);
 
-// Envelope type bits.
-constexpr uint8_t kEnvelopeOn = 1;
-constexpr uint8_t kEnvelopeSustain = 2;
-constexpr uint8_t kEnvelopeLoop = 4;
-
 struct Instrument {
     uint32_t sampleCount;
     Sample* samples[kSamplesPerInstrument];  // slots from sampleCount on: the empty sample
@@ -90,9 +83,6 @@ using SampleReadyCallback = void (*)(const int16_t* data, uint32_t byteCount, in
                                      int sampleIndex);
 using TickHandler = void (*)(Song* song);
 
-// Song flags bit 0: linear frequency table (clear: Amiga periods).
-constexpr uint16_t kLinearFrequencies = 1;
-
 struct Song {
     Pattern* patterns;
     Instrument* instruments;
@@ -105,7 +95,7 @@ struct Song {
     uint32_t allocatedPatternCount;
     int16_t instrumentCount;      // as the header declares
     int16_t heldInstrumentCount;  // the first ones, in `instruments`; the rest are empty (InstrumentAt)
-    uint16_t flags;
+    uint16_t flags;  // kLinearFrequencies
     int16_t defaultSpeed;
     int16_t defaultBpm;
     uint8_t orderTable[kOrderTableSize];

@@ -1,8 +1,5 @@
 #include "platform/wave_out.h"
 
-#include <SDL.h>
-#include <alsa/asoundlib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,75 +7,35 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/wave_out_device.h"
+
 namespace platform {
 
-struct WaveOutDevice {
-    uint32_t deviceId = WAVE_ON_DEMAND;
-    uint32_t bytesPerSample = 2;
-    std::mutex mutex;
-    // The ring of queued buffers, in the order written; at most eight are
-    // queued by the player, the ring has room for more.
-    static constexpr int kRingSize = 32;
-    WaveHeader* ring[kRingSize] = {};
-    int head = 0;
-    int count = 0;
-    uint32_t headOffset = 0;  // bytes of the head buffer already played
-    SDL_AudioDeviceID sdlDevice = 0;
-    std::thread clock;
-    std::atomic<bool> stopping{false};
-
-    // Plays byteCount bytes from the queue into destination (may be null),
-    // marking each buffer done once it has been played through.
-    void consume(uint8_t* destination, uint32_t byteCount) {
-        std::lock_guard<std::mutex> lock(mutex);
-        while (byteCount > 0 && count > 0) {
-            WaveHeader* header = ring[head];
-            const uint32_t n = std::min(byteCount, header->bufferLength - headOffset);
-            if (destination != nullptr) {
-                std::memcpy(destination, header->data + headOffset, n);
-                destination += n;
-            }
-            headOffset += n;
-            byteCount -= n;
-            if (headOffset >= header->bufferLength) {
-                header->flags.store((header->flags.load() | WHDR_DONE) & ~WHDR_INQUEUE);
-                head = (head + 1) % kRingSize;
-                count -= 1;
-                headOffset = 0;
-            }
+void WaveOutDevice::consume(uint8_t* destination, uint32_t byteCount) {
+    std::lock_guard<std::mutex> lock(mutex);
+    while (byteCount > 0 && count > 0) {
+        WaveHeader* header = ring[head];
+        const uint32_t n = std::min(byteCount, header->bufferLength - headOffset);
+        if (destination != nullptr) {
+            std::memcpy(destination, header->data + headOffset, n);
+            destination += n;
         }
-        if (destination != nullptr && byteCount > 0) std::memset(destination, 0, byteCount);
+        headOffset += n;
+        byteCount -= n;
+        if (headOffset >= header->bufferLength) {
+            header->flags.store((header->flags.load() | WHDR_DONE) & ~WHDR_INQUEUE);
+            head = (head + 1) % kRingSize;
+            count -= 1;
+            headOffset = 0;
+        }
     }
-};
+    if (destination != nullptr && byteCount > 0) std::memset(destination, 0, byteCount);
+}
 
 namespace {
-void sdlCallback(void* userdata, Uint8* stream, int length) {
-    static_cast<WaveOutDevice*>(userdata)->consume(stream, static_cast<uint32_t>(length));
-}
 
-// ALSA reports every failed step of opening a device on standard error
-// through its library-wide error handler, eight lines for a machine without
-// a sound card. SDL tries ALSA among its back-ends and reports failure
-// itself, so the handler is replaced by one that drops the text; the program
-// says once what it means for the user.
-void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
-bool openSoundDevice(WaveOutDevice& device, const WaveFormat& format) {
-    snd_lib_error_set_handler(ignoreAlsaError);
-    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    SDL_AudioSpec want{};
-    want.freq = static_cast<int>(format.samplesPerSec);
-    want.format = AUDIO_S16SYS;
-    want.channels = static_cast<Uint8>(format.channels);
-    want.samples = 1024;
-    want.callback = sdlCallback;
-    want.userdata = &device;
-    SDL_AudioSpec have{};
-    device.sdlDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device.sdlDevice == 0) return false;
-    SDL_PauseAudioDevice(device.sdlDevice, 0);
-    return true;
-}
+// None until UseSoundCard.
+SoundCardDriver soundCardDriver{};
 
 // Plays silently at the rate of the wall clock, so the music clock keeps
 // real time without a sound card.
@@ -99,6 +56,8 @@ void startNullDevice(WaveOutDevice& device, const WaveFormat& format) {
 }
 }  // namespace
 
+void installSoundCardDriver(const SoundCardDriver& driver) { soundCardDriver = driver; }
+
 int waveOutOpen(WaveOutHandle* handle, uint32_t deviceId, const WaveFormat& format, uint32_t) {
     if (format.formatTag != WAVE_FORMAT_PCM || format.bitsPerSample != 16 || format.channels < 1 ||
         format.channels > 2) {
@@ -108,7 +67,7 @@ int waveOutOpen(WaveOutHandle* handle, uint32_t deviceId, const WaveFormat& form
     auto* device = new WaveOutDevice();
     device->bytesPerSample = format.blockAlign;
     device->deviceId = deviceId;
-    if (deviceId == WAVE_MAPPER && !openSoundDevice(*device, format)) {
+    if (deviceId == WAVE_MAPPER && (soundCardDriver.open == nullptr || !soundCardDriver.open(*device, format))) {
         std::fputs("no audio device: playing without sound\n", stderr);
         device->deviceId = WAVE_NULL_DEVICE;
     }
@@ -135,7 +94,7 @@ int waveOutWrite(WaveOutHandle handle, WaveHeader* header) {
 
 int waveOutClose(WaveOutHandle handle) {
     if (handle == nullptr) return MMSYSERR_ERROR;
-    if (handle->sdlDevice != 0) SDL_CloseAudioDevice(handle->sdlDevice);
+    if (handle->soundCard != 0) soundCardDriver.close(*handle);
     if (handle->clock.joinable()) {
         handle->stopping.store(true);
         handle->clock.join();

@@ -5,7 +5,7 @@
 // The waveOut queue the player writes to: buffers are handed over with their
 // headers, and the device reports through the header flags alone, which the
 // player polls. Three devices stand behind it: the sound card (an SDL audio
-// callback), a null device that plays silently at the real-time rate when no
+// callback, once a program has chosen it with UseSoundCard), a null device that plays silently at the real-time rate when no
 // sound card opens, and an on-demand device that plays only when told
 // (offline capture and tests).
 namespace platform {
@@ -43,7 +43,7 @@ struct WaveOutDevice;
 using WaveOutHandle = WaveOutDevice*;
 
 // Opens a mono or stereo 16-bit PCM device. WAVE_MAPPER falls back to the
-// null device when no sound device can be opened.
+// null device when no sound card is installed or none can be opened.
 int waveOutOpen(WaveOutHandle* handle, uint32_t deviceId, const WaveFormat& format, uint32_t flags);
 int waveOutPrepareHeader(WaveOutHandle handle, WaveHeader* header);
 // Queues a prepared buffer: WHDR_INQUEUE set, WHDR_DONE clear until played.

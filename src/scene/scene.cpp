@@ -5,7 +5,10 @@
 #include "scene/controller.h"
 #include "scene/model_table.h"
 
-SceneTable sceneTable;
+SceneTable& sceneTable() {
+    static SceneTable table{};
+    return table;
+}
 
 Scene::Scene() : placedCount(0), lightCount(0), lights{}, drawItemCount(0) {
     for (Model& model : placed) InitModel(model);

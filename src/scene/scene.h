@@ -74,7 +74,10 @@ struct SceneTable {
     uint32_t count;  // slots filled by the scene section
     Scene scenes[kSceneTableSlots];
 };
-extern SceneTable sceneTable;
+// The scene slots, built on first use: their empty state writes all of the
+// table's 12 MB, which a run that shows no scene (--help, the tools) should
+// not pay for before main.
+SceneTable& sceneTable();
 
 // Releases everything the scene holds and leaves it as constructed. The
 // presentation never calls it; loading a slot again, tools and tests do.

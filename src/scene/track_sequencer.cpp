@@ -35,9 +35,9 @@ void applyTrack(const Track& track, uint32_t localTime, float rate) {
     switch (track.type) {
         case kSceneTrack:
             layer.visible = 1;
-            layer.scene = &sceneTable.scenes[v[0]];
+            layer.scene = &sceneTable().scenes[v[0]];
             // The camera may belong to another scene than the one shown.
-            layer.camera = &sceneTable.scenes[v[1]].cameras[v[2]];
+            layer.camera = &sceneTable().scenes[v[1]].cameras[v[2]];
             layer.sceneTime = localTime;
             break;
         case kViewportTrack:

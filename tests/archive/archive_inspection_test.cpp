@@ -31,8 +31,8 @@ TEST_F(Inspection, WriterBuiltArchiveLoadsToItsLastByte) {
     EXPECT_EQ(result.sectionsRead, kArchiveSections);
     EXPECT_EQ(result.sectionEnds[kArchiveSections - 1], bytes.size());
     EXPECT_EQ(modelTable.count, 2u);
-    ASSERT_EQ(sceneTable.count, 2u);
-    const Scene& first = sceneTable.scenes[0];
+    ASSERT_EQ(sceneTable().count, 2u);
+    const Scene& first = sceneTable().scenes[0];
     EXPECT_EQ(first.placedCount, 4u);
     EXPECT_EQ(first.placed[3].source, &first.placed[0]);
     EXPECT_EQ(first.placed[1].controllers[0].channelB, 3);
@@ -40,7 +40,7 @@ TEST_F(Inspection, WriterBuiltArchiveLoadsToItsLastByte) {
     EXPECT_EQ(first.lights[0].isAmbient, 1);
     EXPECT_EQ(first.drawItemCount, 6u);
     EXPECT_EQ(first.timeline.entryCount, 4u);
-    EXPECT_EQ(sceneTable.scenes[1].cameras[0].curve->keyCount, 1u);
+    EXPECT_EQ(sceneTable().scenes[1].cameras[0].curve->keyCount, 1u);
     EXPECT_EQ(tracks.size(), 10u);
     EXPECT_EQ(globalTimeline.entryCount, 11u);
     EXPECT_NE(tracks[6]->secondCurve, nullptr);
@@ -119,5 +119,45 @@ TEST_P(InspectionFinds, TheProblemAndStopsWhereTheProgramStops) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, InspectionFinds, testing::ValuesIn(damages()),
                          [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+// An image that does not load leaves its texture level empty and loading
+// goes on; the problem names the texture, the image and what failed.
+struct BrokenImage {
+    const char* name;
+    void (*change)(TextureSpec&);
+    std::string problem;
+};
+
+std::vector<uint8_t> greyJpeg(uint32_t width, uint32_t height) {
+    return encodeJpeg(width, height, std::vector<uint32_t>(size_t{width} * height, 0x00808080u));
+}
+
+std::vector<BrokenImage> brokenImages() {
+    return {
+        {"ColourLargerThanTheLevel", [](TextureSpec& t) { t.colourJpeg = greyJpeg(8, 8); },
+         "texture 0, colour image: not loaded (the image is 8 x 8 pixels, larger than the surface's 4 x 4)"},
+        {"AlphaTallerThanTheLevel", [](TextureSpec& t) { t.alphaJpeg = greyJpeg(4, 5); },
+         "texture 0, alpha image: not loaded (the image is 4 x 5 pixels, larger than the surface's 4 x 4)"},
+        {"NotAJpeg", [](TextureSpec& t) { t.colourJpeg = {'G', 'I', 'F', '8', '9', 'a', 0, 0}; },
+         "texture 0, colour image: not loaded (Not a JPEG file: starts with 0x47 0x49)"},
+        {"CutInTheScan", [](TextureSpec& t) { t.alphaJpeg.resize(t.alphaJpeg.size() - 8); },
+         "texture 0, alpha image: not loaded (Premature end of JPEG file)"},
+        {"NoBytes", [](TextureSpec& t) { t.colourJpeg.clear(); },
+         "texture 0, colour image: not loaded (no image bytes)"},
+    };
+}
+
+class InspectionFindsImage : public Inspection, public testing::WithParamInterface<BrokenImage> {};
+
+TEST_P(InspectionFindsImage, ThatDoesNotLoadAndReadsOn) {
+    ArchiveSpec spec = sampleArchive(true);
+    GetParam().change(spec.textures[0]);
+    const ArchiveInspection result = inspect(writeArchive(spec));
+    EXPECT_EQ(result.sectionsRead, kArchiveSections);
+    EXPECT_EQ(result.problems, std::vector<std::string>{GetParam().problem});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InspectionFindsImage, testing::ValuesIn(brokenImages()),
+                         [](const testing::TestParamInfo<BrokenImage>& info) { return std::string(info.param.name); });
 
 }  // namespace

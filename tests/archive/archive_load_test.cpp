@@ -30,7 +30,7 @@ protected:
 TEST_F(WholeArchive, WriterBuiltArchiveLoadsWithoutAMessage) {
     EXPECT_TRUE(load(writeArchive(sampleArchive(false))));
     EXPECT_TRUE(capture.messages.empty());
-    EXPECT_EQ(sceneTable.count, 2u);
+    EXPECT_EQ(sceneTable().count, 2u);
     EXPECT_EQ(tracks.size(), 10u);
 }
 
@@ -43,7 +43,7 @@ TEST_F(WholeArchive, AFailedSceneSectionKeepsTheModelsAndReadsNoTracks) {
     EXPECT_EQ(capture.messages[0],
               "ERROR|The scene section is invalid: placement 0 shares slot 77 (slots 0 to 49, 50 for the own model).");
     EXPECT_EQ(modelTable.count, 2u);
-    EXPECT_EQ(sceneTable.count, 1u);  // the scene before the failing one
+    EXPECT_EQ(sceneTable().count, 1u);  // the scene before the failing one
     EXPECT_TRUE(tracks.empty());
     EXPECT_EQ(globalTimeline.entryCount, 0u);
 }
@@ -145,9 +145,9 @@ TEST_P(TruncatedArchive, LoadsTheWholeRecordsBeforeTheCut) {
     EXPECT_EQ(load(bytes), cut.loads);
     EXPECT_EQ(capture.messages.size(), cut.messages) << testing::PrintToString(capture.messages);
     EXPECT_EQ(modelTable.count, cut.models);
-    EXPECT_EQ(sceneTable.count, cut.scenes);
-    EXPECT_EQ(sceneTable.scenes[0].timeline.entryCount, cut.firstSceneEntries);
-    EXPECT_EQ(sceneTable.scenes[0].placedCount, cut.firstScenePlacements);
+    EXPECT_EQ(sceneTable().count, cut.scenes);
+    EXPECT_EQ(sceneTable().scenes[0].timeline.entryCount, cut.firstSceneEntries);
+    EXPECT_EQ(sceneTable().scenes[0].placedCount, cut.firstScenePlacements);
     ASSERT_EQ(tracks.size(), cut.tracks);
     if (tracks.size() > 4) {
         EXPECT_EQ(tracks[4]->itemCount, cut.fifthTrackItems);

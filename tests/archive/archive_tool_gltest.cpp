@@ -103,6 +103,23 @@ TEST_F(ArchiveTool, ValidateRejectsAMalformedArchiveWithThePreciseMessage) {
     EXPECT_EQ(r.out, path + ": The track section is invalid: track 3 names layer 7 (at most 4).\n");
 }
 
+// The program leaves such textures empty and goes on; validate lists each
+// image, in archive order, with what failed.
+TEST_F(ArchiveTool, ValidateNamesTexturesWhoseImagesDoNotLoad) {
+    ArchiveSpec spec = sampleArchive(true);
+    const TextureSpec good = spec.textures[0];
+    TextureSpec larger = good;
+    larger.colourJpeg = encodeJpeg(8, 4, std::vector<uint32_t>(32, 0x00808080u));
+    TextureSpec garbage = good;
+    garbage.alphaJpeg = {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'};
+    spec.textures = {good, larger, garbage};
+    const ProcessResult r = run("validate", writeArchive(spec));
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.out, path + ": texture 1, colour image: not loaded (the image is 8 x 4 pixels, larger than the "
+                            "surface's 4 x 4)\n" +
+                         path + ": texture 2, alpha image: not loaded (Not a JPEG file: starts with 0x6e 0x6f)\n");
+}
+
 TEST_F(ArchiveTool, DumpOfAnArchiveThatFailsShowsTheSectionsUpToTheFailure) {
     ArchiveSpec spec = sampleArchive(true);
     spec.scenes[0].placements[0].index = 9;

@@ -264,12 +264,12 @@ TEST(SceneSectionCounts, CountsBeyondTheDataLoadWhatIsThere) {
     DataCursor cursor{static_cast<uint32_t>(bytes.size()), 0, bytes.data()};
     EXPECT_TRUE(LoadScenes(cursor));
     EXPECT_EQ(cursor.position, bytes.size());
-    EXPECT_EQ(sceneTable.count, 3u);
-    EXPECT_EQ(sceneTable.scenes[0].timeline.entryCount, 2u);
-    EXPECT_EQ(sceneTable.scenes[1].timeline.entryCount, 0u);
+    EXPECT_EQ(sceneTable().count, 3u);
+    EXPECT_EQ(sceneTable().scenes[0].timeline.entryCount, 2u);
+    EXPECT_EQ(sceneTable().scenes[1].timeline.entryCount, 0u);
     EXPECT_TRUE(capture.messages.empty());
-    for (Scene& scene : sceneTable.scenes) ReleaseScene(scene);
-    sceneTable.count = 0;
+    for (Scene& scene : sceneTable().scenes) ReleaseScene(scene);
+    sceneTable().count = 0;
 }
 
 TEST(SceneSectionCounts, ScenesLoadIntoTheTableInOrder) {
@@ -284,11 +284,11 @@ TEST(SceneSectionCounts, ScenesLoadIntoTheTableInOrder) {
     DataCursor cursor{static_cast<uint32_t>(out.size()), 0, out.bytes().data()};
     ASSERT_TRUE(LoadScenes(cursor));
     EXPECT_EQ(cursor.position, out.size());
-    EXPECT_EQ(sceneTable.count, 2u);
-    EXPECT_EQ(sceneTable.scenes[0].own.objectCount, 1u);
-    EXPECT_EQ(sceneTable.scenes[1].timeline.entryCount, 1u);
-    for (Scene& scene : sceneTable.scenes) ReleaseScene(scene);
-    sceneTable.count = 0;
+    EXPECT_EQ(sceneTable().count, 2u);
+    EXPECT_EQ(sceneTable().scenes[0].own.objectCount, 1u);
+    EXPECT_EQ(sceneTable().scenes[1].timeline.entryCount, 1u);
+    for (Scene& scene : sceneTable().scenes) ReleaseScene(scene);
+    sceneTable().count = 0;
 }
 
 }  // namespace

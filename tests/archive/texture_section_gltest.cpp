@@ -81,16 +81,35 @@ TEST(TextureSectionGl, RefusedTextureShowsTheMessageAndStopsTheSection) {
     EXPECT_EQ(textureTable.textures[2], nullptr);
 }
 
-TEST(TextureSectionGl, BrokenImageLoadsWithoutFailing) {
+// An image that does not load leaves its level empty: the colour texture
+// keeps no colour, and without its alpha image no alpha. Loading goes on
+// without a message; the failures are recorded for the authors' tools.
+TEST(TextureSectionGl, ImagesThatDoNotLoadLeaveTheirLevelEmptyAndLoadingGoesOn) {
     ProgramDevice device;
     ASSERT_NE(device.holder.device, nullptr);
     TextureSpec broken = texture(4, 4, 0x102030, 0xFFFFFF);
     broken.colourJpeg.resize(10);
     broken.alphaJpeg = {0xFF, 0xD8, 0x00};
-    const Loaded loaded = load({broken, texture(4, 4, 0x405060, 0xFFFFFF)});
+    TextureSpec larger = texture(4, 4, 0x102030, 0xFFFFFF);
+    larger.colourJpeg = texture(8, 8, 0x102030, 0xFFFFFF).colourJpeg;
+    const Loaded loaded = load({broken, larger, texture(4, 4, 0x405060, 0xFFFFFF)});
     EXPECT_TRUE(loaded.ok);
     EXPECT_TRUE(loaded.messages.empty());
-    EXPECT_TRUE(gfxtest::colourNear(gfxtest::readTexture(textureTable.textures[1]).at(0, 0), 0xFF405060, 3));
+    const uint32_t expected[3] = {0x00000000, 0xFF000000, 0xFF405060};
+    for (uint32_t i = 0; i < 3; ++i) {
+        const gfxtest::Image image = gfxtest::readTexture(textureTable.textures[i]);
+        ASSERT_FALSE(image.pixels.empty()) << i;
+        for (uint32_t pixel : image.pixels) ASSERT_TRUE(gfxtest::colourNear(pixel, expected[i], 3)) << "texture " << i;
+    }
+    const std::vector<TextureImageFailure>& failures = TextureImageFailures();
+    ASSERT_EQ(failures.size(), 3u);
+    EXPECT_EQ(failures[0].texture, 0u);
+    EXPECT_STREQ(failures[0].image, "colour");
+    EXPECT_EQ(failures[1].texture, 0u);
+    EXPECT_STREQ(failures[1].image, "alpha");
+    EXPECT_EQ(failures[2].texture, 1u);
+    EXPECT_STREQ(failures[2].image, "colour");
+    EXPECT_EQ(failures[2].reason, "the image is 8 x 8 pixels, larger than the surface's 4 x 4");
 }
 
 // An archive names the size of a texture itself. Sides up to 4096 (the

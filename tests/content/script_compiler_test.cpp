@@ -203,6 +203,8 @@ TEST(ScriptCompiler, NamesTheFileAndLineOfEveryFault) {
         {"tempo 120", "show.script:1: unknown statement 'tempo'"},
         {"passes 0\ntrack a shadows layer 0\nat 0.0 on a", "show.script:1: passes takes one whole number from 1 to 20"},
         {"passes 21\ntrack a shadows layer 0\nat 0.0 on a", "show.script:1: passes takes one whole number from 1 to 20"},
+        {"", "show.script: the script has no tracks"},
+        {"# only a comment\n\nrows-per-beat 4\n", "show.script: the script has no tracks"},
     };
     for (const Case& c : cases) {
         const ScriptCompilation compiled = compile(c.script);

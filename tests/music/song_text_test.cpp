@@ -184,6 +184,12 @@ TEST_P(SongTextFault, NamesTheFileAndLine) {
     EXPECT_EQ(reading.errors.front(), fault.message);
 }
 
+std::string repeated(const std::string& text, int times) {
+    std::string out;
+    for (int k = 0; k < times; ++k) out += text;
+    return out;
+}
+
 const Fault kFaults[] = {
     {"BadNote", "C#3 ...", "H-3 ...", "song.txt:27: bad note 'H-3' (write C-4, C#4, === for key off, or ...)"},
     {"NoSharpOfE", "C#3 ...", "E#3 ...", "song.txt:27: bad note 'E#3' (write C-4, C#4, === for key off, or ...)"},
@@ -211,9 +217,28 @@ const Fault kFaults[] = {
     {"PatternWithoutEndAtTheEnd", "F06\nend\n\norder beat tune\norder tune-2\n", "F06\n",
      "song.txt:40: pattern 'tune-2' (line 37) has no end"},
     {"RestartPastTheEnd", "restart 1", "restart 3", "song.txt:6: restart is past the end of the order list"},
+    // With the two orders before it, the 255th name on the line would be the 257th order.
+    {"OrdersPastTheTable", "order tune-2", "order" + repeated(" tune-2", 300), "song.txt:44: at most 256 orders"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, SongTextFault, testing::ValuesIn(kFaults),
                          [](const testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+
+TEST(SongText, ASongWithoutStatementsIsAFault) {
+    for (const char* text : {"", "# only a comment\n\n"}) {
+        EXPECT_EQ(read(text).errors, (std::vector<std::string>{"song.txt: the song has no order list",
+                                                                "song.txt: the song names no channels"}))
+            << text;
+    }
+}
+
+TEST(SongText, AFileOfGarbageGivesTwentyFaultsAndTheirCount) {
+    const std::vector<std::string> errors = read(repeated("garbage\n", 100)).errors;
+    ASSERT_EQ(errors.size(), 21u);
+    EXPECT_EQ(errors.front(), "song.txt:1: unknown statement 'garbage' (or its values are missing)");
+    EXPECT_EQ(errors[19], "song.txt:20: unknown statement 'garbage' (or its values are missing)");
+    // 80 lines more, and the missing order list and channels.
+    EXPECT_EQ(errors.back(), "… and 82 more");
+}
 
 }  // namespace

@@ -57,8 +57,8 @@ TEST_F(TrackSequencer, WithoutActiveTracksEveryLayerIsOffAndFullScreen) {
     switchTrack(viewport, 1000);
     for (LayerState& layer : layerTable) {
         layer.visible = layer.shadowsOn = layer.streakOn = layer.accumulationOn = layer.fadeOn = layer.glowOn = 1;
-        layer.scene = &sceneTable.scenes[0];
-        layer.camera = &sceneTable.scenes[0].cameras[0];
+        layer.scene = &sceneTable().scenes[0];
+        layer.camera = &sceneTable().scenes[0].cameras[0];
         layer.viewportX = layer.viewportY = 7;
         layer.viewportWidth = layer.viewportHeight = 9;
         layer.warpFunction = 5;
@@ -92,8 +92,8 @@ TEST_F(TrackSequencer, SceneTrackShowsOneSceneThroughTheCameraOfAnother) {
     RunSequencer(700);
     const LayerState& layer = layerTable[2];
     EXPECT_EQ(layer.visible, 1);
-    EXPECT_EQ(layer.scene, &sceneTable.scenes[3]);
-    EXPECT_EQ(layer.camera, &sceneTable.scenes[2].cameras[4]);
+    EXPECT_EQ(layer.scene, &sceneTable().scenes[3]);
+    EXPECT_EQ(layer.camera, &sceneTable().scenes[2].cameras[4]);
     EXPECT_EQ(layer.sceneTime, 340u);  // (700 - 100) x 0.5 + 40, not wrapped
     EXPECT_EQ(layerTable[0].visible, 0);
 }
@@ -248,8 +248,8 @@ TEST_F(TrackSequencer, LaterTrackOverwritesAnEarlierOneInTheSameFrame) {
     RunSequencer(1);
     EXPECT_EQ(layerTable[0].viewportX, 5);
     EXPECT_EQ(layerTable[0].viewportHeight, 8);
-    EXPECT_EQ(layerTable[0].scene, &sceneTable.scenes[6]);
-    EXPECT_EQ(layerTable[0].camera, &sceneTable.scenes[6].cameras[1]);
+    EXPECT_EQ(layerTable[0].scene, &sceneTable().scenes[6]);
+    EXPECT_EQ(layerTable[0].camera, &sceneTable().scenes[6].cameras[1]);
 }
 
 // A curve track read without items has no curve; its amounts are 0.

@@ -37,7 +37,7 @@ void countShownLayers(uint32_t atMs, ArchiveFeatures& features) {
         ++shown;
         if (!layer.shadowsOn) continue;
         const Scene& scene = *layer.scene;
-        const auto sceneIndex = static_cast<uint32_t>(&scene - sceneTable.scenes);
+        const auto sceneIndex = static_cast<uint32_t>(&scene - sceneTable().scenes);
         for (uint32_t l = 0; l < scene.lightCount; ++l) {
             if (scene.lights[l].isAmbient) continue;
             features.shadowLights.insert({sceneIndex, l});
@@ -86,7 +86,7 @@ ArchiveFeatures CountArchiveFeatures() {
             for (const TrackItem& item : track->items) features.fadeColours.insert(item.values[0] & 0xFFFFFFu);
     }
     for (uint32_t m = 0; m < modelTable.count; ++m) countControllers(modelTable.models[m], features);
-    for (uint32_t s = 0; s < sceneTable.count; ++s) countControllers(sceneTable.scenes[s].own, features);
+    for (uint32_t s = 0; s < sceneTable().count; ++s) countControllers(sceneTable().scenes[s].own, features);
     std::vector<uint32_t> switches;
     for (uint32_t e = 0; e < globalTimeline.entryCount; ++e) switches.push_back(globalTimeline.entries[e].start);
     for (uint32_t start : switches) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/gfx/d3d9.h"
 
 namespace platform {
@@ -16,5 +18,15 @@ HRESULT D3DXLoadSurfaceFromFileInMemory(IDirect3DSurface9* destination, const PA
                                         const RECT* destinationRect, const void* sourceData, UINT sourceDataSize,
                                         const RECT* sourceRect, DWORD filter, D3DCOLOR colorKey,
                                         D3DXIMAGE_INFO* sourceInfo);
+
+namespace gfx {
+
+// Why the last D3DXLoadSurfaceFromFileInMemory call failed, for authors'
+// tools: the decoder's own message ("Not a JPEG file: starts with 0x00
+// 0x01"), the image's size against the surface's, or the call refused.
+// Empty after a call that succeeded.
+const std::string& lastImageLoadFailure();
+
+}  // namespace gfx
 
 }  // namespace platform

@@ -110,29 +110,32 @@ TEST_F(JpegLoading, BrokenImageFailsAndLeavesTheLevel) {
 // Images are not scaled. A smaller one fills the level's corner and leaves
 // the rest transparent black; a larger one is refused from its header alone,
 // before anything is decoded or allocated for it, and the level keeps what it
-// held (the 16 x 8 level here).
+// held (the 16 x 8 level here). The failure's reason says which side is too
+// large; a call that succeeds leaves no reason behind.
 struct ImageOnLevel {
     std::vector<uint8_t> jpeg;
-    bool loads;
-    uint32_t lastPixel;  // of the level, when loaded
+    std::string failure;  // empty: the image loads
+    uint32_t lastPixel;   // of the level, when loaded
 };
 
 TEST_F(JpegLoading, ImageLargerThanTheLevelIsRefusedFromItsHeader) {
     const std::vector<uint8_t> red = encodeJpeg(16, 8, 0xFF0000u, 0xFF0000u);
     const ImageOnLevel cases[] = {
-        {red, true, 0xFFFF0000u},
-        {encodeJpeg(8, 4, 0xFF0000u, 0xFF0000u), true, 0},
-        {encodeJpeg(17, 8, 0xFF0000u, 0xFF0000u), false, 0},
-        {encodeJpeg(16, 9, 0xFF0000u, 0xFF0000u), false, 0},
-        {claimingSize(red, 4097, 8), false, 0},
-        {claimingSize(red, 65500, 65500), false, 0},  // the largest a header gives: 17 GB of pixels
+        {red, "", 0xFFFF0000u},
+        {encodeJpeg(17, 8, 0xFF0000u, 0xFF0000u), "the image is 17 x 8 pixels, larger than the surface's 16 x 8", 0},
+        {encodeJpeg(8, 4, 0xFF0000u, 0xFF0000u), "", 0},
+        {encodeJpeg(16, 9, 0xFF0000u, 0xFF0000u), "the image is 16 x 9 pixels, larger than the surface's 16 x 8", 0},
+        {claimingSize(red, 4097, 8), "the image is 4097 x 8 pixels, larger than the surface's 16 x 8", 0},
+        // the largest a header gives: 17 GB of pixels
+        {claimingSize(red, 65500, 65500), "the image is 65500 x 65500 pixels, larger than the surface's 16 x 8", 0},
     };
     for (const ImageOnLevel& c : cases) {
         SCOPED_TRACE("case " + std::to_string(&c - cases));
         fillLevel(0x12345678u);
         const HRESULT result = load(c.jpeg);
         const std::vector<uint32_t> pixels = level();
-        if (c.loads) {
+        EXPECT_EQ(gfx::lastImageLoadFailure(), c.failure);
+        if (c.failure.empty()) {
             EXPECT_EQ(result, S_OK);
             EXPECT_TRUE(colourNear(pixels[3 * 16 + 7], 0xFFFF0000u, 4));
             EXPECT_TRUE(colourNear(pixels[7 * 16 + 15], c.lastPixel, 4));
