@@ -20,9 +20,9 @@ constexpr StageOps kModulate{D3DTOP_MODULATE, D3DTOP_MODULATE};
 constexpr uint8_t kAllStages = (1u << kPassStages) - 1;
 constexpr DWORD kNoChannels = 0;
 
-constexpr BlendFactors kAdd{D3DBLEND_ONE, D3DBLEND_ONE};
-constexpr BlendFactors kNoColour{D3DBLEND_ZERO, D3DBLEND_ZERO};
-constexpr BlendFactors kOverByAlpha{D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA};
+constexpr PassBlend kAdd{D3DBLEND_ONE, D3DBLEND_ONE};
+constexpr PassBlend kNoColour{D3DBLEND_ZERO, D3DBLEND_ZERO};
+constexpr PassBlend kOverByAlpha{D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA};
 
 // The screen quads of the effects are pre-transformed vertices
 // (render/screen_vertex.h) drawn on the fixed-function path.

@@ -73,7 +73,7 @@ enum class DepthUse : uint8_t {
     kOff,  // neither tested nor written
 };
 
-struct BlendFactors {
+struct PassBlend {
     platform::D3DBLEND source, destination;
 };
 
@@ -92,7 +92,7 @@ struct PassState {
     // the passes before and after it draw with it unbound.
     bool unbindsTangents = false;
     std::optional<platform::BOOL> alphaBlend = {};
-    std::optional<BlendFactors> blend = {};
+    std::optional<PassBlend> blend = {};
     // D3DRS_COLORWRITEENABLE: the channels of the target the pass writes.
     std::optional<platform::DWORD> colourWrites = {};
     DepthUse depth = DepthUse::kKept;
