@@ -1,9 +1,9 @@
 #include "app/frame_loop.h"
 
+#include "frame/frame.h"
 #include "music/mixer.h"
 #include "music/song_length.h"
 #include "platform/media.h"
-#include "render/frame.h"
 #include "render/frame_clock.h"
 
 void renderFrameAt(uint32_t timeMs) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "frame/frame.h"
 #include "render/device.h"
-#include "render/frame.h"
 #include "render/layer_table.h"
 #include "scene/camera.h"
 #include "scene/scene.h"
@@ -126,8 +126,7 @@ void warmUpFrames() {
     for (Scene* scene : shownScenes()) {
         for (const LayerSetting& setting : kSettings) {
             layerTable[0] = warmUpLayer(setting, *scene, camera);
-            DrawLayerSceneAsAnimated(*scene, camera);
-            completeLayer(layerTable[0]);
+            drawLayer(layerTable[0], SceneAnimation::kAsLastAnimated);
         }
     }
     clearAccumulation();

@@ -1,6 +1,8 @@
 #include "render/device.h"
 
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "render/device_objects.h"
 #include "render/layer_table.h"
@@ -8,36 +10,6 @@
 #include "render/warp_grid.h"
 
 using namespace platform;
-
-IDirect3D9* direct3D = nullptr;
-IDirect3DDevice9* device = nullptr;
-
-IDirect3DTexture9* sceneRenderTargetTexture = nullptr;
-IDirect3DSurface9* sceneRenderTarget = nullptr;
-IDirect3DTexture9* accumulationTexture = nullptr;
-IDirect3DSurface9* accumulationSurface = nullptr;
-IDirect3DTexture9* accumulationHelperTexture = nullptr;
-IDirect3DSurface9* accumulationHelperSurface = nullptr;
-IDirect3DTexture9* blurText1 = nullptr;
-IDirect3DTexture9* blurText2 = nullptr;
-IDirect3DSurface9* blurText1Surface = nullptr;
-IDirect3DSurface9* blurText2Surface = nullptr;
-IDirect3DTexture9* glowText1 = nullptr;
-IDirect3DTexture9* glowText2 = nullptr;
-IDirect3DSurface9* glowText1Surface = nullptr;
-IDirect3DSurface9* glowText2Surface = nullptr;
-IDirect3DSurface9* sceneRenderBackbuffer = nullptr;
-IDirect3DSurface9* mainRenderTarget = nullptr;
-IDirect3DSurface9* mainDepthStencil = nullptr;
-IDirect3DCubeTexture9* shadowTexture = nullptr;
-IDirect3DSurface9* depthShadowMap = nullptr;
-IDirect3DVertexBuffer9* screenVertexBuffer = nullptr;
-IDirect3DVertexBuffer9* screenVertexBuffer2 = nullptr;
-IDirect3DIndexBuffer9* screenIndexBuffer = nullptr;
-IDirect3DStateBlock9* savedStateBlock = nullptr;
-
-uint32_t pointStretchFilter = D3DTEXF_POINT;
-uint32_t linearStretchFilter = D3DTEXF_LINEAR;
 
 namespace {
 
@@ -75,18 +47,63 @@ uint32_t stretchFilterFor(const D3DCAPS9& caps, uint32_t filter, DWORD minifying
                : static_cast<uint32_t>(D3DTEXF_NONE);
 }
 
-bool createTarget(UINT size, IDirect3DTexture9** texture, const char* message) {
-    if (FAILED(device->CreateTexture(size, size, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, texture,
-                                     nullptr))) {
-        return failCreation(message);
-    }
-    return true;
-}
+// The square render targets: textures of one level, A8R8G8B8 in the
+// default pool, each drawn through its level-0 surface.
+struct RenderTarget {
+    IDirect3DTexture9** texture;
+    const char* textureName;
+    IDirect3DSurface9** surface;
+    const char* surfaceName;
+    UINT size;
+};
+// In the order the textures are created.
+constexpr RenderTarget kRenderTargets[] = {
+    {&sceneRenderTargetTexture, "sceneRenderTargetTexture", &sceneRenderTarget, "sceneRenderTarget", kSceneTargetSize},
+    {&accumulationTexture, "accumulationTexture", &accumulationSurface, "accumulationSurface", kSceneTargetSize},
+    {&accumulationHelperTexture, "accumulationHelperTexture", &accumulationHelperSurface, "accumulationHelperSurface",
+     kSceneTargetSize},
+    {&blurText1, "blurText1", &blurText1Surface, "blurText1Surface", kSmallTargetSize},
+    {&blurText2, "blurText2", &blurText2Surface, "blurText2Surface", kSmallTargetSize},
+    {&glowText1, "glowText1", &glowText1Surface, "glowText1Surface", kSmallTargetSize},
+    {&glowText2, "glowText2", &glowText2Surface, "glowText2Surface", kSmallTargetSize},
+};
+// The surfaces are taken in an order of their own, the glow pair before the
+// blur pair; a failure's message names the surface.
+constexpr size_t kSurfaceOrder[] = {0, 1, 2, 5, 6, 3, 4};
+static_assert(std::size(kSurfaceOrder) == std::size(kRenderTargets));
 
-bool takeLevelZero(IDirect3DTexture9* texture, IDirect3DSurface9** surface, const char* message) {
-    if (FAILED(texture->GetSurfaceLevel(0, surface))) return failCreation(message);
-    return true;
-}
+// The depth-stencil surfaces (D24S8, not multisampled) of the scene target
+// and of the shadow cube's faces.
+struct DepthSurface {
+    IDirect3DSurface9** surface;
+    const char* name;
+    UINT size;
+    BOOL discard;
+};
+constexpr DepthSurface kDepthSurfaces[] = {
+    {&sceneRenderBackbuffer, "sceneRenderBackbuffer", kSceneTargetSize, FALSE},
+    {&depthShadowMap, "depthShadowMap", kShadowCubeEdge, TRUE},
+};
+
+// The vertex buffers of the screen quads; contents, when given, fill the
+// buffer once at creation.
+struct ScreenBuffer {
+    IDirect3DVertexBuffer9** buffer;
+    const char* name;
+    UINT length;
+    DWORD usage;
+    DWORD fvf;
+    D3DPOOL pool;
+    const void* contents;
+};
+constexpr ScreenBuffer kScreenBuffers[] = {
+    {&screenVertexBuffer, "screenVertexBuffer", sizeof kScreenQuad, 0, D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1,
+     D3DPOOL_MANAGED, kScreenQuad},
+    {&screenVertexBuffer2, "screenVertexBuffer2", 4 * kScreenVertex2Size, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
+     D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1, D3DPOOL_DEFAULT, nullptr},
+};
+
+bool failNamed(const char* what, const char* name) { return failCreation((std::string(what) + name).c_str()); }
 
 template <typename Buffer>
 bool fill(Buffer* buffer, const void* contents, UINT size) {
@@ -97,54 +114,36 @@ bool fill(Buffer* buffer, const void* contents, UINT size) {
     return true;
 }
 
-bool createRenderTargets() {
-    return createTarget(kSceneTargetSize, &sceneRenderTargetTexture, "Error creating sceneRenderTargetTexture") &&
-           createTarget(kSceneTargetSize, &accumulationTexture, "Error creating accumulationTexture") &&
-           createTarget(kSceneTargetSize, &accumulationHelperTexture, "Error creating accumulationHelperTexture") &&
-           createTarget(kSmallTargetSize, &blurText1, "Error creating blurText1") &&
-           createTarget(kSmallTargetSize, &blurText2, "Error creating blurText2") &&
-           createTarget(kSmallTargetSize, &glowText1, "Error creating glowText1") &&
-           createTarget(kSmallTargetSize, &glowText2, "Error creating glowText2") &&
-           (SUCCEEDED(device->CreateDepthStencilSurface(kSceneTargetSize, kSceneTargetSize, D3DFMT_D24S8,
-                                                        D3DMULTISAMPLE_NONE, 0, FALSE, &sceneRenderBackbuffer,
-                                                        nullptr)) ||
-            failCreation("Error creating sceneRenderBackbuffer"));
-}
-
-bool takeTargetSurfaces() {
-    return takeLevelZero(sceneRenderTargetTexture, &sceneRenderTarget, "Error getting sceneRenderTarget") &&
-           takeLevelZero(accumulationTexture, &accumulationSurface, "Error getting accumulationSurface") &&
-           takeLevelZero(accumulationHelperTexture, &accumulationHelperSurface,
-                         "Error getting accumulationHelperSurface") &&
-           takeLevelZero(glowText1, &glowText1Surface, "Error getting glowText1Surface") &&
-           takeLevelZero(glowText2, &glowText2Surface, "Error getting glowText2Surface") &&
-           takeLevelZero(blurText1, &blurText1Surface, "Error getting blurText1Surface") &&
-           takeLevelZero(blurText2, &blurText2Surface, "Error getting blurText2Surface");
-}
-
-bool createShadowTargets() {
-    if (FAILED(device->CreateCubeTexture(kShadowCubeEdge, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT,
-                                         &shadowTexture, nullptr))) {
-        return failCreation("Error creating shadowTexture");
+// The render targets with their surfaces, then the depth surfaces.
+bool createTargets() {
+    for (const RenderTarget& target : kRenderTargets) {
+        if (FAILED(device->CreateTexture(target.size, target.size, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                         D3DPOOL_DEFAULT, target.texture, nullptr))) {
+            return failNamed("Error creating ", target.textureName);
+        }
     }
-    if (FAILED(device->CreateDepthStencilSurface(kShadowCubeEdge, kShadowCubeEdge, D3DFMT_D24S8, D3DMULTISAMPLE_NONE,
-                                                 0, TRUE, &depthShadowMap, nullptr))) {
-        return failCreation("Error creating depthShadowMap");
+    for (const DepthSurface& depth : kDepthSurfaces) {
+        if (FAILED(device->CreateDepthStencilSurface(depth.size, depth.size, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0,
+                                                     depth.discard, depth.surface, nullptr))) {
+            return failNamed("Error creating ", depth.name);
+        }
+    }
+    for (size_t index : kSurfaceOrder) {
+        const RenderTarget& target = kRenderTargets[index];
+        if (FAILED((*target.texture)->GetSurfaceLevel(0, target.surface))) {
+            return failNamed("Error getting ", target.surfaceName);
+        }
     }
     return true;
 }
 
 // A failed lock ends start-up without a message.
 bool createScreenBuffers() {
-    if (FAILED(device->CreateVertexBuffer(sizeof kScreenQuad, 0, D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1,
-                                          D3DPOOL_MANAGED, &screenVertexBuffer, nullptr))) {
-        return failCreation("fucking error when creating screenVertexBuffer");
-    }
-    if (!fill(screenVertexBuffer, kScreenQuad, sizeof kScreenQuad)) return false;
-    if (FAILED(device->CreateVertexBuffer(4 * kScreenVertex2Size, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
-                                          D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1, D3DPOOL_DEFAULT,
-                                          &screenVertexBuffer2, nullptr))) {
-        return failCreation("fucking error when creating screenVertexBuffer2");
+    for (const ScreenBuffer& row : kScreenBuffers) {
+        if (FAILED(device->CreateVertexBuffer(row.length, row.usage, row.fvf, row.pool, row.buffer, nullptr))) {
+            return failNamed("fucking error when creating ", row.name);
+        }
+        if (row.contents != nullptr && !fill(*row.buffer, row.contents, row.length)) return false;
     }
     if (FAILED(device->CreateIndexBuffer(sizeof kScreenQuadIndices, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED,
                                          &screenIndexBuffer, nullptr))) {
@@ -216,12 +215,16 @@ bool createDevice(WindowHandle window) {
     linearStretchFilter =
         stretchFilterFor(caps, D3DTEXF_LINEAR, D3DPTFILTERCAPS_MINFLINEAR, D3DPTFILTERCAPS_MAGFLINEAR);
 
-    if (!createRenderTargets() || !takeTargetSurfaces()) return false;
+    if (!createTargets()) return false;
     if (FAILED(device->GetRenderTarget(0, &mainRenderTarget)) ||
         FAILED(device->GetDepthStencilSurface(&mainDepthStencil))) {
         return failCreation("Error getting mainRenderTarget");
     }
-    if (!createShadowTargets() || !createScreenBuffers()) return false;
+    if (FAILED(device->CreateCubeTexture(kShadowCubeEdge, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT,
+                                         &shadowTexture, nullptr))) {
+        return failCreation("Error creating shadowTexture");
+    }
+    if (!createScreenBuffers()) return false;
     setDefaultStates();
     resetWarpSlots();
     resetLayerTable();
@@ -231,30 +234,19 @@ bool createDevice(WindowHandle window) {
     return true;
 }
 
+// Each surface before its texture, the device's objects before the device.
 void releaseDevice() {
     releaseObject(savedStateBlock);
-    releaseObject(sceneRenderBackbuffer);
-    releaseObject(sceneRenderTarget);
-    releaseObject(sceneRenderTargetTexture);
+    releaseObject(screenIndexBuffer);
+    for (const ScreenBuffer& row : kScreenBuffers) releaseObject(*row.buffer);
+    releaseObject(shadowTexture);
     releaseObject(mainRenderTarget);
     releaseObject(mainDepthStencil);
-    releaseObject(shadowTexture);
-    releaseObject(depthShadowMap);
-    releaseObject(glowText1Surface);
-    releaseObject(glowText1);
-    releaseObject(glowText2Surface);
-    releaseObject(glowText2);
-    releaseObject(blurText1Surface);
-    releaseObject(blurText1);
-    releaseObject(blurText2Surface);
-    releaseObject(blurText2);
-    releaseObject(screenIndexBuffer);
-    releaseObject(screenVertexBuffer);
-    releaseObject(screenVertexBuffer2);
-    releaseObject(accumulationTexture);
-    releaseObject(accumulationSurface);
-    releaseObject(accumulationHelperTexture);
-    releaseObject(accumulationHelperSurface);
+    for (const DepthSurface& depth : kDepthSurfaces) releaseObject(*depth.surface);
+    for (const RenderTarget& target : kRenderTargets) {
+        releaseObject(*target.surface);
+        releaseObject(*target.texture);
+    }
     releaseObject(device);
     releaseObject(direct3D);
 }

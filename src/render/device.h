@@ -14,38 +14,39 @@ constexpr uint32_t kSceneTargetSize = 1024;
 constexpr uint32_t kSmallTargetSize = 256;
 
 // The one device of the program and every render target, depth surface and
-// screen buffer the renderer uses for its whole run. Null until created.
-extern platform::IDirect3D9* direct3D;
-extern platform::IDirect3DDevice9* device;
+// screen buffer the renderer uses for its whole run. Null until created;
+// render/device.cpp creates and releases them from its tables.
+inline platform::IDirect3D9* direct3D = nullptr;
+inline platform::IDirect3DDevice9* device = nullptr;
 
-extern platform::IDirect3DTexture9* sceneRenderTargetTexture;
-extern platform::IDirect3DSurface9* sceneRenderTarget;
-extern platform::IDirect3DTexture9* accumulationTexture;
-extern platform::IDirect3DSurface9* accumulationSurface;
-extern platform::IDirect3DTexture9* accumulationHelperTexture;
-extern platform::IDirect3DSurface9* accumulationHelperSurface;
-extern platform::IDirect3DTexture9* blurText1;
-extern platform::IDirect3DTexture9* blurText2;
-extern platform::IDirect3DSurface9* blurText1Surface;
-extern platform::IDirect3DSurface9* blurText2Surface;
-extern platform::IDirect3DTexture9* glowText1;
-extern platform::IDirect3DTexture9* glowText2;
-extern platform::IDirect3DSurface9* glowText1Surface;
-extern platform::IDirect3DSurface9* glowText2Surface;
-extern platform::IDirect3DSurface9* sceneRenderBackbuffer;  // depth-stencil of sceneRenderTarget
-extern platform::IDirect3DSurface9* mainRenderTarget;       // the back buffer, kScreenWidth x kScreenHeight
-extern platform::IDirect3DSurface9* mainDepthStencil;
-extern platform::IDirect3DCubeTexture9* shadowTexture;
-extern platform::IDirect3DSurface9* depthShadowMap;
-extern platform::IDirect3DVertexBuffer9* screenVertexBuffer;   // clip-space quad, 24-byte vertices
-extern platform::IDirect3DVertexBuffer9* screenVertexBuffer2;  // screen-space quad, 28-byte vertices
-extern platform::IDirect3DIndexBuffer9* screenIndexBuffer;
-extern platform::IDirect3DStateBlock9* savedStateBlock;
+inline platform::IDirect3DTexture9* sceneRenderTargetTexture = nullptr;
+inline platform::IDirect3DSurface9* sceneRenderTarget = nullptr;
+inline platform::IDirect3DTexture9* accumulationTexture = nullptr;
+inline platform::IDirect3DSurface9* accumulationSurface = nullptr;
+inline platform::IDirect3DTexture9* accumulationHelperTexture = nullptr;
+inline platform::IDirect3DSurface9* accumulationHelperSurface = nullptr;
+inline platform::IDirect3DTexture9* blurText1 = nullptr;
+inline platform::IDirect3DTexture9* blurText2 = nullptr;
+inline platform::IDirect3DSurface9* blurText1Surface = nullptr;
+inline platform::IDirect3DSurface9* blurText2Surface = nullptr;
+inline platform::IDirect3DTexture9* glowText1 = nullptr;
+inline platform::IDirect3DTexture9* glowText2 = nullptr;
+inline platform::IDirect3DSurface9* glowText1Surface = nullptr;
+inline platform::IDirect3DSurface9* glowText2Surface = nullptr;
+inline platform::IDirect3DSurface9* sceneRenderBackbuffer = nullptr;  // depth-stencil of sceneRenderTarget
+inline platform::IDirect3DSurface9* mainRenderTarget = nullptr;       // the back buffer, kScreenWidth x kScreenHeight
+inline platform::IDirect3DSurface9* mainDepthStencil = nullptr;
+inline platform::IDirect3DCubeTexture9* shadowTexture = nullptr;
+inline platform::IDirect3DSurface9* depthShadowMap = nullptr;
+inline platform::IDirect3DVertexBuffer9* screenVertexBuffer = nullptr;   // clip-space quad, 24-byte vertices
+inline platform::IDirect3DVertexBuffer9* screenVertexBuffer2 = nullptr;  // screen-space quad, 28-byte vertices
+inline platform::IDirect3DIndexBuffer9* screenIndexBuffer = nullptr;
+inline platform::IDirect3DStateBlock9* savedStateBlock = nullptr;
 
 // The StretchRect filters the post effects use: D3DTEXF_POINT and
 // D3DTEXF_LINEAR when the device can stretch with them, else D3DTEXF_NONE.
-extern uint32_t pointStretchFilter;
-extern uint32_t linearStretchFilter;
+inline uint32_t pointStretchFilter = platform::D3DTEXF_POINT;
+inline uint32_t linearStretchFilter = platform::D3DTEXF_LINEAR;
 
 // Clears the accumulated trails to their start, black and transparent.
 // Leaves the back buffer and its depth surface as the targets.

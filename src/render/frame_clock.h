@@ -4,4 +4,4 @@
 // Presentation time of the frame being rendered, in milliseconds of music
 // time. Written once per frame before rendering; read by frame composition
 // and the post-processing effects.
-extern uint32_t frameTimeMs;
+inline uint32_t frameTimeMs = 0;

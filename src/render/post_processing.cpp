@@ -7,9 +7,9 @@
 #include "render/frame_clock.h"
 #include "render/layer_table.h"
 #include "render/pass_group.h"
+#include "render/pass_states.h"
 #include "render/screen_vertex.h"
 #include "render/shader_registers.h"
-#include "render/shader_set.h"
 #include "render/single_trig.h"
 #include "render/warp_grid.h"
 
@@ -77,23 +77,6 @@ void quadCorners(const EffectRect& r, Corner (&corners)[4]) {
 // The clip-space quad of screenVertexBuffer: the whole current target.
 void drawClipQuad() { device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2); }
 
-// Every effect draws without depth test or depth writes.
-void depthOffBlending(BOOL blend) {
-    device->SetRenderState(D3DRS_ZENABLE, FALSE);
-    device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, blend);
-}
-
-void setBlendFactors(D3DBLEND source, D3DBLEND destination) {
-    device->SetRenderState(D3DRS_SRCBLEND, source);
-    device->SetRenderState(D3DRS_DESTBLEND, destination);
-}
-
-void useFixedFunction() {
-    device->SetVertexShader(nullptr);
-    device->SetPixelShader(nullptr);
-}
-
 void setBlurOffsets(bool vertical) {
     float offsets[kBlurTaps][4] = {};
     for (int k = 0; k < kBlurTaps; ++k) {
@@ -115,16 +98,14 @@ void blurInto(IDirect3DSurface9* destination, IDirect3DTexture9* source) {
 
 }  // namespace
 
+void beginImageEffects() { applyPassState(passState(kPassImageEffects)); }
+
 void blurPasses() {
-    const PassGroup group("blurPasses");
+    const PassState& state = passState(kPassBlur);
+    const PassGroup group(state.name);
+    applyPassState(state);
     device->SetStreamSource(0, screenVertexBuffer, 0, kClipQuadStride);
     device->SetIndices(screenIndexBuffer);
-    device->SetPixelShader(blurPS);
-    device->SetVertexShader(blurVS);
-    device->SetVertexDeclaration(blurDecl);
-    device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_MIRROR);
-    device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_MIRROR);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
 
     float weights[kBlurTaps][4] = {};
     for (int k = 0; k < kBlurTaps; ++k) weights[k][0] = kTapWeights[k];
@@ -137,6 +118,8 @@ void blurPasses() {
         blurInto(glowText1Surface, glowText2);
     }
 
+    // Sampler 0 back to the device's standing addressing, which every other
+    // pass samples with.
     device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
     device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
 }
@@ -152,13 +135,9 @@ void applyGlow(IDirect3DSurface9* target, const EffectRect& rect, float strength
                         static_cast<D3DTEXTUREFILTERTYPE>(linearStretchFilter));
 
     // The glow source: the copied picture's rgb weighted by its alpha mask.
-    depthOffBlending(FALSE);
-    device->SetStreamSource(1, nullptr, 0, 0);
+    applyPassState(passState(kPassGlowMask));
     device->SetStreamSource(0, screenVertexBuffer, 0, kClipQuadStride);
     device->SetIndices(screenIndexBuffer);
-    device->SetPixelShader(mulGlowSourcePS);
-    device->SetVertexShader(mulGlowSourceVS);
-    device->SetVertexDeclaration(mulGlowSourceDecl);
     device->SetRenderTarget(0, glowText1Surface);
     device->SetTexture(0, glowText2);
     const float glowStrength[4] = {strength, 1.0f, 0.0f, 0.0f};
@@ -168,12 +147,9 @@ void applyGlow(IDirect3DSurface9* target, const EffectRect& rect, float strength
     blurPasses();
 
     // The blurred glow back over R: added, or alone in the glow-only view.
-    useFixedFunction();
+    applyPassState(passState(glowOnlyView ? kPassGlowAlone : kPassGlowAdded));
     device->SetRenderTarget(0, target);
-    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
     device->SetTexture(0, glowText1);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, glowOnlyView ? FALSE : TRUE);
-    setBlendFactors(D3DBLEND_ONE, D3DBLEND_ONE);
     Corner corners[4];
     quadCorners(rect, corners);
     constexpr float kGlowLeft = 1.25f / kSmallTargetSize;
@@ -191,7 +167,8 @@ void applyGlow(IDirect3DSurface9* target, const EffectRect& rect, float strength
 
 void applyStreak(IDirect3DSurface9* target, const EffectRect& rect, float amount) {
     if (amount <= 0.0f) return;
-    const PassGroup group("applyStreak");
+    const PassState& state = passState(kPassStreak);
+    const PassGroup group(state.name);
     // The frame time, not the scene time: every streaking layer wobbles in step.
     const auto theta = static_cast<float>(static_cast<double>(frameTimeMs) * 0.01f);
 
@@ -200,16 +177,9 @@ void applyStreak(IDirect3DSurface9* target, const EffectRect& rect, float amount
     device->StretchRect(target, &source, blurText1Surface, &small,
                         static_cast<D3DTEXTUREFILTERTYPE>(linearStretchFilter));
 
-    depthOffBlending(TRUE);
-    setBlendFactors(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
-    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
-    useFixedFunction();
-
+    applyPassState(state);
     device->SetRenderTarget(0, target);
     device->SetTexture(0, blurText1);
-    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
     device->SetStreamSource(0, screenVertexBuffer2, 0, sizeof(TexturedScreenVertex));
     device->SetIndices(screenIndexBuffer);
     device->BeginScene();
@@ -242,13 +212,9 @@ void applyStreak(IDirect3DSurface9* target, const EffectRect& rect, float amount
 }
 
 void applyAccumulation(const EffectRect& rect) {
-    const PassGroup group("applyAccumulation");
-    depthOffBlending(FALSE);
-    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_BLENDDIFFUSEALPHA);
-    useFixedFunction();
-    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX2);
-
+    const PassState& state = passState(kPassAccumulation);
+    const PassGroup group(state.name);
+    applyPassState(state);
     device->SetRenderTarget(0, accumulationHelperSurface);
     device->SetTexture(0, accumulationTexture);
     device->SetTexture(1, sceneRenderTargetTexture);
@@ -269,25 +235,20 @@ void applyAccumulation(const EffectRect& rect) {
     device->StretchRect(accumulationHelperSurface, &area, sceneRenderTarget, &area, filter);
     device->StretchRect(accumulationHelperSurface, &area, accumulationSurface, &area, filter);
 
+    // Stage 1 back off, as the image effects' row has it.
     device->SetRenderTarget(0, sceneRenderTarget);
     device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
 }
 
 void compositeLayer() {
-    const PassGroup group("compositeLayer");
+    const PassState& state = passState(kPassComposite);
+    const PassGroup group(state.name);
     const LayerState& layer = layerTable[currentLayer];
     device->SetRenderTarget(0, mainRenderTarget);
     device->SetDepthStencilSurface(mainDepthStencil);
     const D3DVIEWPORT9 screen{0, 0, kScreenWidth, kScreenHeight, 0.0f, 1.0f};
     device->SetViewport(&screen);
-
-    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    useFixedFunction();
-    setBlendFactors(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
-    depthOffBlending(TRUE);
-
+    applyPassState(state);
     device->SetTexture(0, sceneRenderTargetTexture);
     // Undistorted, each pixel reads the scene target's texels around its own
     // position, and outside the layer's rectangle the target holds the clear
@@ -308,15 +269,10 @@ void compositeLayer() {
 }
 
 void drawFade() {
-    const PassGroup group("drawFade");
+    const PassState& state = passState(kPassFade);
+    const PassGroup group(state.name);
+    applyPassState(state);
     const LayerState& layer = layerTable[currentLayer];
-    setBlendFactors(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
-    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_DISABLE);
-    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
-    depthOffBlending(TRUE);
-    useFixedFunction();
-    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
 
     // fadeAlpha is 0..1 (the sequencer clamps it).
     const auto alpha = static_cast<uint32_t>(layer.fadeAlpha * 255.0f);

@@ -18,10 +18,16 @@ EffectRect layerRect(const LayerState& layer);
 
 // The image effects of a layer, run on its rectangle of the scene target
 // after the scene is drawn, and the passes that lay the layer onto the back
-// buffer. Each expects the device objects and the shader set to exist.
+// buffer. Each expects the device objects and the shader set to exist, and
+// draws with its row of render/pass_states.h over the state it finds.
+
+// The state every image effect starts from (every channel written, the
+// default stage cascade), whatever the scene's last pass left.
+void beginImageEffects();
 
 // Blurs glowText1 in place through glowText2 with seven pairs of separable
-// seven-tap passes, each overwriting its destination. Leaves blending off.
+// seven-tap passes, each overwriting its destination. Leaves blending off
+// and sampler 0 wrapping.
 void blurPasses();
 
 // Copies R of the target into the glow source, keeps rgb x alpha x strength

@@ -1,5 +1,6 @@
 #include "render/shader_set.h"
 
+#include <iterator>
 #include <string>
 
 #include "render/device.h"
@@ -7,31 +8,6 @@
 #include "render/shaders/shader_text.h"
 
 using namespace platform;
-
-IDirect3DVertexDeclaration9* shadowWriteDecl = nullptr;
-IDirect3DVertexDeclaration9* pointLightDecl = nullptr;
-IDirect3DVertexDeclaration9* renderAlphaObjectDecl = nullptr;
-IDirect3DVertexDeclaration9* ambientLightDecl = nullptr;
-IDirect3DVertexDeclaration9* writeToZBufferDecl = nullptr;
-IDirect3DVertexDeclaration9* mulGlowSourceDecl = nullptr;
-IDirect3DVertexDeclaration9* renderGlowSourceDecl = nullptr;
-IDirect3DVertexDeclaration9* blurDecl = nullptr;
-
-IDirect3DVertexShader9* WriteToShadowMapVS = nullptr;
-IDirect3DPixelShader9* WriteToShadowMapPS = nullptr;
-IDirect3DVertexShader9* pointLightVS = nullptr;
-IDirect3DPixelShader9* pointLightPS[kPixelShaderVariants] = {};
-IDirect3DPixelShader9* pointLightShadowPS[kPixelShaderVariants] = {};
-IDirect3DVertexShader9* renderAlphaObjectVS = nullptr;
-IDirect3DVertexShader9* ambientLightVS = nullptr;
-IDirect3DPixelShader9* ambientLightPS[kPixelShaderVariants] = {};
-IDirect3DVertexShader9* writeToZBufferVS = nullptr;
-IDirect3DVertexShader9* mulGlowSourceVS = nullptr;
-IDirect3DPixelShader9* mulGlowSourcePS = nullptr;
-IDirect3DVertexShader9* renderGlowSourceVS = nullptr;
-IDirect3DPixelShader9* renderGlowSourcePS = nullptr;
-IDirect3DVertexShader9* blurVS = nullptr;
-IDirect3DPixelShader9* blurPS = nullptr;
 
 namespace {
 
@@ -92,123 +68,93 @@ constexpr D3DVERTEXELEMENT9 kBlurElements[] = {
     D3DDECL_END(),
 };
 
-constexpr const char* kDeclarationMessage = "Failed creation of vertexDeclaration ";
+// One object of the set: a vertex declaration of `elements`, a vertex
+// shader, or `variants` pixel shaders, each of its text. A failure's message
+// names the object by `name`.
+struct ShaderObject {
+    IDirect3DVertexDeclaration9** declaration = nullptr;
+    const D3DVERTEXELEMENT9* elements = nullptr;
+    IDirect3DVertexShader9** vertexShader = nullptr;
+    IDirect3DPixelShader9** pixelShaders = nullptr;
+    int variants = 1;
+    const char* const* texts = nullptr;
+    const char* name = nullptr;
+};
 
-bool createDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** declaration,
-                       const char* message) {
-    return SUCCEEDED(device->CreateVertexDeclaration(elements, declaration)) || failCreation(message);
+// In creation order.
+constexpr ShaderObject kShaderObjects[] = {
+    {.declaration = &shadowWriteDecl, .elements = kPositionOnly, .name = "vertexDeclaration"},
+    {.vertexShader = &WriteToShadowMapVS, .texts = &shader_text::writeToShadowMapVS, .name = "WriteToShadowMap"},
+    {.pixelShaders = &WriteToShadowMapPS, .texts = &shader_text::writeToShadowMapPS, .name = "WriteToShadowMap"},
+    {.declaration = &pointLightDecl, .elements = kPointLightElements, .name = "vertexDeclaration"},
+    {.vertexShader = &pointLightVS, .texts = &shader_text::pointLightVS, .name = "pointLightVS"},
+    {.pixelShaders = pointLightPS, .variants = kPixelShaderVariants, .texts = shader_text::pointLightPS,
+     .name = "pointLightPS"},
+    {.pixelShaders = pointLightShadowPS, .variants = kPixelShaderVariants, .texts = shader_text::pointLightShadowPS,
+     .name = "pointLightShadowPS"},
+    {.declaration = &renderAlphaObjectDecl, .elements = kRenderAlphaObjectElements, .name = "renderAlphaObjectDecl"},
+    {.vertexShader = &renderAlphaObjectVS, .texts = &shader_text::renderAlphaObjectVS, .name = "renderAlphaObjectVS"},
+    {.declaration = &ambientLightDecl, .elements = kAmbientLightElements, .name = "vertexDeclaration"},
+    {.vertexShader = &ambientLightVS, .texts = &shader_text::ambientLightVS, .name = "ambientLightVS"},
+    {.pixelShaders = ambientLightPS, .variants = kPixelShaderVariants, .texts = shader_text::ambientLightPS,
+     .name = "ambientLightPS"},
+    {.declaration = &writeToZBufferDecl, .elements = kPositionOnly, .name = "vertexDeclaration"},
+    {.vertexShader = &writeToZBufferVS, .texts = &shader_text::writeToZBufferVS, .name = "writeToZBufferVS"},
+    {.declaration = &mulGlowSourceDecl, .elements = kMulGlowSourceElements, .name = "vertexDeclaration"},
+    {.vertexShader = &mulGlowSourceVS, .texts = &shader_text::mulGlowSourceVS, .name = "mulGlowSourceVS"},
+    {.pixelShaders = &mulGlowSourcePS, .texts = &shader_text::mulGlowSourcePS, .name = "mulGlowSourcePS"},
+    {.declaration = &renderGlowSourceDecl, .elements = kRenderGlowSourceElements, .name = "vertexDeclaration"},
+    {.vertexShader = &renderGlowSourceVS, .texts = &shader_text::renderGlowSourceVS, .name = "renderGlowSourceVS"},
+    {.pixelShaders = &renderGlowSourcePS, .texts = &shader_text::renderGlowSourcePS, .name = "renderGlowSourcePS"},
+    {.declaration = &blurDecl, .elements = kBlurElements, .name = "vertexDeclaration"},
+    {.vertexShader = &blurVS, .texts = &shader_text::blurVS, .name = "blurVS"},
+    {.pixelShaders = &blurPS, .texts = &shader_text::blurPS, .name = "blurPS"},
+};
+
+const char* textOf(const void* object, const char* builtIn, const ShaderTextOverride& override) {
+    return object == override.object ? override.text : builtIn;
 }
 
-bool createVertexShader(const char* text, IDirect3DVertexShader9** shader, const char* message) {
-    return SUCCEEDED(device->CreateVertexShader(text, shader)) || failCreation(message);
-}
-
-bool createPixelShader(const char* text, IDirect3DPixelShader9** shader, const char* message) {
-    return SUCCEEDED(device->CreatePixelShader(text, shader)) || failCreation(message);
-}
-
-// The elements of a variant array in index order; the message names the
-// element: "Failed to create pixelShader <name>[<index>]".
-bool createPixelShaderArray(const char* const (&texts)[kPixelShaderVariants],
-                            IDirect3DPixelShader9* (&shaders)[kPixelShaderVariants], const char* name) {
-    for (int i = 0; i < kPixelShaderVariants; ++i) {
-        const std::string message =
-            std::string("Failed to create pixelShader ") + name + "[" + std::to_string(i) + "]";
-        if (!createPixelShader(texts[i], &shaders[i], message.c_str())) return false;
+bool createShaderObject(const ShaderObject& row, const ShaderTextOverride& override) {
+    if (row.declaration != nullptr) {
+        return SUCCEEDED(device->CreateVertexDeclaration(row.elements, row.declaration)) ||
+               failCreation((std::string("Failed creation of ") + row.name + " ").c_str());
+    }
+    if (row.vertexShader != nullptr) {
+        return SUCCEEDED(device->CreateVertexShader(textOf(row.vertexShader, *row.texts, override),
+                                                    row.vertexShader)) ||
+               failCreation((std::string("Failed to create vertexShader ") + row.name).c_str());
+    }
+    // An array's message names the element: "<name>[<index>]".
+    for (int i = 0; i < row.variants; ++i) {
+        IDirect3DPixelShader9** shader = &row.pixelShaders[i];
+        if (FAILED(device->CreatePixelShader(textOf(shader, row.texts[i], override), shader))) {
+            std::string message = std::string("Failed to create pixelShader ") + row.name;
+            if (row.variants > 1) message += "[" + std::to_string(i) + "]";
+            return failCreation(message.c_str());
+        }
     }
     return true;
 }
 
 }  // namespace
 
-const ShaderTexts& builtInShaderTexts() {
-    namespace text = shader_text;
-    static const ShaderTexts texts = [] {
-        ShaderTexts t{};
-        t.writeToShadowMapVS = text::writeToShadowMapVS;
-        t.writeToShadowMapPS = text::writeToShadowMapPS;
-        t.pointLightVS = text::pointLightVS;
-        for (int i = 0; i < kPixelShaderVariants; ++i) {
-            t.pointLightPS[i] = text::pointLightPS[i];
-            t.pointLightShadowPS[i] = text::pointLightShadowPS[i];
-            t.ambientLightPS[i] = text::ambientLightPS[i];
-        }
-        t.renderAlphaObjectVS = text::renderAlphaObjectVS;
-        t.ambientLightVS = text::ambientLightVS;
-        t.writeToZBufferVS = text::writeToZBufferVS;
-        t.mulGlowSourceVS = text::mulGlowSourceVS;
-        t.mulGlowSourcePS = text::mulGlowSourcePS;
-        t.renderGlowSourceVS = text::renderGlowSourceVS;
-        t.renderGlowSourcePS = text::renderGlowSourcePS;
-        t.blurVS = text::blurVS;
-        t.blurPS = text::blurPS;
-        return t;
-    }();
-    return texts;
-}
+bool createShaderSet() { return createShaderSet(ShaderTextOverride{}); }
 
-bool createShaderSet() { return createShaderSet(builtInShaderTexts()); }
-
-bool createShaderSet(const ShaderTexts& text) {
-    return createDeclaration(kPositionOnly, &shadowWriteDecl, kDeclarationMessage) &&
-           createVertexShader(text.writeToShadowMapVS, &WriteToShadowMapVS,
-                              "Failed to create vertexShader WriteToShadowMap") &&
-           createPixelShader(text.writeToShadowMapPS, &WriteToShadowMapPS,
-                             "Failed to create pixelShader WriteToShadowMap") &&
-           createDeclaration(kPointLightElements, &pointLightDecl, kDeclarationMessage) &&
-           createVertexShader(text.pointLightVS, &pointLightVS, "Failed to create vertexShader pointLightVS") &&
-           createPixelShaderArray(text.pointLightPS, pointLightPS, "pointLightPS") &&
-           createPixelShaderArray(text.pointLightShadowPS, pointLightShadowPS, "pointLightShadowPS") &&
-           createDeclaration(kRenderAlphaObjectElements, &renderAlphaObjectDecl,
-                             "Failed creation of renderAlphaObjectDecl ") &&
-           createVertexShader(text.renderAlphaObjectVS, &renderAlphaObjectVS,
-                              "Failed to create vertexShader renderAlphaObjectVS") &&
-           createDeclaration(kAmbientLightElements, &ambientLightDecl, kDeclarationMessage) &&
-           createVertexShader(text.ambientLightVS, &ambientLightVS, "Failed to create vertexShader ambientLightVS") &&
-           createPixelShaderArray(text.ambientLightPS, ambientLightPS, "ambientLightPS") &&
-           createDeclaration(kPositionOnly, &writeToZBufferDecl, kDeclarationMessage) &&
-           createVertexShader(text.writeToZBufferVS, &writeToZBufferVS,
-                              "Failed to create vertexShader writeToZBufferVS") &&
-           createDeclaration(kMulGlowSourceElements, &mulGlowSourceDecl, kDeclarationMessage) &&
-           createVertexShader(text.mulGlowSourceVS, &mulGlowSourceVS,
-                              "Failed to create vertexShader mulGlowSourceVS") &&
-           createPixelShader(text.mulGlowSourcePS, &mulGlowSourcePS, "Failed to create pixelShader mulGlowSourcePS") &&
-           createDeclaration(kRenderGlowSourceElements, &renderGlowSourceDecl, kDeclarationMessage) &&
-           createVertexShader(text.renderGlowSourceVS, &renderGlowSourceVS,
-                              "Failed to create vertexShader renderGlowSourceVS") &&
-           createPixelShader(text.renderGlowSourcePS, &renderGlowSourcePS,
-                             "Failed to create pixelShader renderGlowSourcePS") &&
-           createDeclaration(kBlurElements, &blurDecl, kDeclarationMessage) &&
-           createVertexShader(text.blurVS, &blurVS, "Failed to create vertexShader blurVS") &&
-           createPixelShader(text.blurPS, &blurPS, "Failed to create pixelShader blurPS");
-}
-
-void releaseShaderSet() {
-    releaseObject(WriteToShadowMapVS);
-    releaseObject(WriteToShadowMapPS);
-    releaseObject(shadowWriteDecl);
-    releaseObject(pointLightVS);
-    for (int i = 0; i < kPixelShaderVariants; ++i) {
-        releaseObject(pointLightPS[i]);
-        releaseObject(pointLightShadowPS[i]);
+bool createShaderSet(const ShaderTextOverride& override) {
+    for (const ShaderObject& row : kShaderObjects) {
+        if (!createShaderObject(row, override)) return false;
     }
-    releaseObject(pointLightDecl);
-    for (IDirect3DPixelShader9*& shader : ambientLightPS) releaseObject(shader);
-    releaseObject(ambientLightVS);
-    releaseObject(ambientLightDecl);
-    releaseObject(mulGlowSourceVS);
-    releaseObject(mulGlowSourcePS);
-    releaseObject(mulGlowSourceDecl);
-    releaseObject(renderGlowSourceVS);
-    releaseObject(renderGlowSourcePS);
-    releaseObject(renderGlowSourceDecl);
-    releaseObject(blurVS);
-    releaseObject(blurPS);
-    releaseObject(blurDecl);
-    releaseObject(writeToZBufferVS);
-    releaseObject(writeToZBufferDecl);
-    releaseObject(renderAlphaObjectVS);
-    releaseObject(renderAlphaObjectDecl);
+    return true;
+}
+
+// In the reverse of creation.
+void releaseShaderSet() {
+    for (auto row = std::rbegin(kShaderObjects); row != std::rend(kShaderObjects); ++row) {
+        if (row->declaration != nullptr) releaseObject(*row->declaration);
+        if (row->vertexShader != nullptr) releaseObject(*row->vertexShader);
+        for (int i = 0; row->pixelShaders != nullptr && i < row->variants; ++i) releaseObject(row->pixelShaders[i]);
+    }
 }
 
 int pixelShaderVariant(uint32_t colourOp) {

@@ -4,10 +4,10 @@
 // same pass set last.
 #include "render/device.h"
 #include "render/layer_table.h"
+#include "render/pass_states.h"
 #include "render/shader_registers.h"
 #include "render/shader_set.h"
 #include "render/texture_tables.h"
-#include "scene/pass_states.h"
 #include "scene/scene.h"
 #include "scene/scene_drawing.h"
 #include "video/video_clips.h"

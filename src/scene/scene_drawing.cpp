@@ -1,6 +1,6 @@
 // A layer's scene drawn per pixel in additive passes: depth first, then each
 // light of the scene's light list, then the glow sources; the alpha objects
-// come after the layer's image effects.
+// come after the layer's image effects. The frame calls the passes in order.
 #include "scene/scene_drawing.h"
 
 #include <bit>
@@ -9,15 +9,13 @@
 #include "render/frame_stages.h"
 #include "render/layer_table.h"
 #include "render/pass_group.h"
-#include "render/post_processing.h"
+#include "render/pass_states.h"
 #include "render/shader_registers.h"
 #include "scene/camera.h"
-#include "scene/pass_states.h"
 #include "scene/scene.h"
 
 using namespace platform;
 
-int32_t currentPass = kPassDepth;
 Camera* currentCamera = nullptr;
 Scene* currentScene = nullptr;
 const D3DLIGHT9* currentLight = nullptr;
@@ -25,8 +23,6 @@ float lightPosition[4] = {0, 0, 0, 0};
 float cameraPosition[3] = {0, 0, 0};
 
 namespace {
-
-constexpr int kStreakRepeats = 3;
 
 // The shadow faces are cleared to a squared distance no surface reaches:
 // the colour whose 32 bits are those of the float 400.0.
@@ -38,64 +34,11 @@ constexpr float kCubeNearPlane = 0.01f;
 constexpr float kCubeFarPlane = 1000.0f;
 constexpr float kUnitScale[4] = {1, 1, 1, 1};
 
-void clearTargetDepthStencil() {
-    const PassGroup group("sceneClear");
-    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
-}
-
 // One walk over the draw list for currentPass, with its state in place.
 void drawPass() {
     device->BeginScene();
     DrawSceneItems(*currentScene);
     device->EndScene();
-}
-
-void depthPass() {
-    const PassScope pass(kPassDepth);
-    currentCamera->UpdateShaderMatrices();
-    drawPass();
-}
-
-void ambientPass(const D3DLIGHT9& light) {
-    const PassScope pass(kPassAmbient);
-    currentCamera->UpdateShaderMatrices();
-    device->SetVertexShaderConstantF(vertexRegister::vAmbientLight, &light.Ambient.r, 1);
-    drawPass();
-}
-
-// Expects lightPosition to hold the current light's.
-void shadowCubePass() {
-    const PassScope pass(kPassShadowMap);
-    device->SetVertexShaderConstantF(vertexRegister::vLightPosition, lightPosition, 1);
-    device->SetVertexShaderConstantF(vertexRegister::fGeometryScale, kUnitScale, 1);
-    RenderShadowCube(lightPosition);
-}
-
-void pointLightPass(const D3DLIGHT9& light, uint8_t shadowFlag) {
-    lightPosition[0] = light.Position.x;
-    lightPosition[1] = light.Position.y;
-    lightPosition[2] = light.Position.z;
-    lightPosition[3] = 0.0f;
-    if (shadowFlag) shadowCubePass();
-
-    const PassScope pass(kPassPointLight, shadowFlag != 0);
-    currentCamera->UpdateShaderMatrices();
-    // Only the first component of the attenuation is read.
-    const float attenuation[4] = {light.Range, 0, 0, 0};
-    const float camera[4] = {cameraPosition[0], cameraPosition[1], cameraPosition[2], 0};
-    device->SetVertexShaderConstantF(vertexRegister::fGeometryScale, kUnitScale, 1);
-    device->SetVertexShaderConstantF(vertexRegister::vLightPosition, lightPosition, 1);
-    device->SetVertexShaderConstantF(vertexRegister::vLightDiffuse, &light.Diffuse.r, 1);
-    device->SetVertexShaderConstantF(vertexRegister::fLightAttenuation, attenuation, 1);
-    device->SetVertexShaderConstantF(vertexRegister::vCameraPosition, camera, 1);
-    device->SetPixelShaderConstantF(pixelRegister::vLightDiffuse, &light.Diffuse.r, 1);
-    drawPass();
-}
-
-void glowSourcePass() {
-    const PassScope pass(kPassGlowSource);
-    currentCamera->UpdateShaderMatrices();
-    drawPass();
 }
 
 // The layer's rectangle of the scene target, with the whole depth range: the
@@ -107,100 +50,8 @@ void setLayerViewport(const LayerState& layer) {
     device->SetViewport(&viewport);
 }
 
-// The image effects expect the default texture stages and every channel
-// written: a scene without lights ends with the depth pass, which writes none.
-void resetStatesForEffects() {
-    device->SetRenderState(D3DRS_COLORWRITEENABLE, kAllChannels);
-    for (DWORD stage = 1; stage < kPassStages; ++stage) {
-        device->SetTextureStageState(stage, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
-        device->SetTextureStageState(stage, D3DTSS_COLOROP, D3DTOP_DISABLE);
-    }
-    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-}
-
-// The scene target cleared for the layer, its viewport set.
-void beginLayerScene(const LayerState& layer) {
-    device->SetRenderTarget(0, sceneRenderTarget);
-    device->SetDepthStencilSurface(sceneRenderBackbuffer);
-    // The whole target, not only the layer's rectangle: the composition
-    // reads all of it, and the streak draws past the rectangle. The scene's
-    // passes draw over this clear.
-    clearTargetDepthStencil();
-    setLayerViewport(layer);
-}
-
-// The scene's passes through camera, as the scene and camera were last
-// animated.
-void drawAnimatedScene(Scene& scene, Camera& camera, uint8_t shadowFlag) {
-    currentCamera = &camera;
-    currentScene = &scene;
-    camera.ApplyViewProjection();
-    camera.ApplyWorld();
-    cameraPosition[0] = camera.eye.x;
-    cameraPosition[1] = camera.eye.y;
-    cameraPosition[2] = camera.eye.z;
-    RenderLightingPasses(shadowFlag);
-}
-
-// After the scene's passes: the effects' states set and the layer's effects run.
-void finishLayerScene(const LayerState& layer) {
-    resetStatesForEffects();
-
-    const EffectRect rect = layerRect(layer);
-    if (layer.glowOn) applyGlow(sceneRenderTarget, rect, layer.glowStrength);
-    if (layer.streakOn) {
-        for (int i = 0; i < kStreakRepeats; ++i) applyStreak(sceneRenderTarget, rect, layer.streakAmount);
-    }
-    if (layer.accumulationOn) applyAccumulation(rect);
-}
-
-}  // namespace
-
-void DrawLayerScene(Scene& scene, uint32_t sceneTime, Camera& camera) {
-    const LayerState& layer = layerTable[currentLayer];
-    beginLayerScene(layer);
-    DrawScene(scene, sceneTime, camera, layer.shadowsOn, static_cast<uint32_t>(layer.viewportWidth),
-              static_cast<uint32_t>(layer.viewportHeight));
-    finishLayerScene(layer);
-}
-
-void DrawLayerSceneAsAnimated(Scene& scene, Camera& camera) {
-    const LayerState& layer = layerTable[currentLayer];
-    beginLayerScene(layer);
-    drawAnimatedScene(scene, camera, layer.shadowsOn);
-    finishLayerScene(layer);
-}
-
-void DrawScene(Scene& scene, uint32_t time, Camera& camera, uint8_t shadowFlag, uint32_t width, uint32_t height) {
-    {
-        FrameStageScope stage(FrameStage::kSceneUpdate);
-        UpdateScene(scene, time);
-        renderWidth = width;
-        renderHeight = height;
-        camera.UpdateCamera(time);
-    }
-    drawAnimatedScene(scene, camera, shadowFlag);
-}
-
-void RenderLightingPasses(uint8_t shadowFlag) {
-    depthPass();
-    for (uint32_t i = 0; i < currentScene->lightCount; ++i) {
-        SceneLight& entry = currentScene->lights[i];
-        {
-            FrameStageScope stage(FrameStage::kSceneUpdate);
-            UpdateSceneLight(entry);
-        }
-        currentLight = &entry.light;
-        if (entry.isAmbient)
-            ambientPass(entry.light);
-        else
-            pointLightPass(entry.light, shadowFlag);
-    }
-    if (layerTable[currentLayer].glowOn) glowSourcePass();
-}
-
-void RenderShadowCube(const float position[3]) {
+// The six faces, with the shadow map pass's state and constants in place.
+void renderShadowCube(const float position[3]) {
     currentCamera->SaveCameraMatrices();
     D3DVIEWPORT9 viewport{};
     device->GetViewport(&viewport);
@@ -227,6 +78,90 @@ void RenderShadowCube(const float position[3]) {
     device->SetRenderTarget(0, sceneRenderTarget);
     device->SetDepthStencilSurface(sceneRenderBackbuffer);
     device->SetViewport(&viewport);
+}
+
+}  // namespace
+
+void BeginLayerScene(const LayerState& layer) {
+    device->SetRenderTarget(0, sceneRenderTarget);
+    device->SetDepthStencilSurface(sceneRenderBackbuffer);
+    {
+        const PassGroup group("sceneClear");
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+    }
+    setLayerViewport(layer);
+}
+
+void AnimateScene(Scene& scene, uint32_t time, Camera& camera, uint32_t width, uint32_t height) {
+    FrameStageScope stage(FrameStage::kSceneUpdate);
+    UpdateScene(scene, time);
+    renderWidth = width;
+    renderHeight = height;
+    camera.UpdateCamera(time);
+}
+
+void ViewSceneThrough(Scene& scene, Camera& camera) {
+    currentCamera = &camera;
+    currentScene = &scene;
+    camera.ApplyViewProjection();
+    camera.ApplyWorld();
+    cameraPosition[0] = camera.eye.x;
+    cameraPosition[1] = camera.eye.y;
+    cameraPosition[2] = camera.eye.z;
+}
+
+void SelectLight(SceneLight& entry) {
+    {
+        FrameStageScope stage(FrameStage::kSceneUpdate);
+        UpdateSceneLight(entry);
+    }
+    currentLight = &entry.light;
+    if (entry.isAmbient) return;
+    lightPosition[0] = entry.light.Position.x;
+    lightPosition[1] = entry.light.Position.y;
+    lightPosition[2] = entry.light.Position.z;
+    lightPosition[3] = 0.0f;
+}
+
+void DrawDepthPass() {
+    const PassScope pass(kPassDepth);
+    currentCamera->UpdateShaderMatrices();
+    drawPass();
+}
+
+void DrawAmbientPass(const D3DLIGHT9& light) {
+    const PassScope pass(kPassAmbient);
+    currentCamera->UpdateShaderMatrices();
+    device->SetVertexShaderConstantF(vertexRegister::vAmbientLight, &light.Ambient.r, 1);
+    drawPass();
+}
+
+void DrawShadowCube() {
+    const PassScope pass(kPassShadowMap);
+    device->SetVertexShaderConstantF(vertexRegister::vLightPosition, lightPosition, 1);
+    device->SetVertexShaderConstantF(vertexRegister::fGeometryScale, kUnitScale, 1);
+    renderShadowCube(lightPosition);
+}
+
+void DrawPointLightPass(const D3DLIGHT9& light, bool shadowed) {
+    const PassScope pass(kPassPointLight, shadowed);
+    currentCamera->UpdateShaderMatrices();
+    // Only the first component of the attenuation is read.
+    const float attenuation[4] = {light.Range, 0, 0, 0};
+    const float camera[4] = {cameraPosition[0], cameraPosition[1], cameraPosition[2], 0};
+    device->SetVertexShaderConstantF(vertexRegister::fGeometryScale, kUnitScale, 1);
+    device->SetVertexShaderConstantF(vertexRegister::vLightPosition, lightPosition, 1);
+    device->SetVertexShaderConstantF(vertexRegister::vLightDiffuse, &light.Diffuse.r, 1);
+    device->SetVertexShaderConstantF(vertexRegister::fLightAttenuation, attenuation, 1);
+    device->SetVertexShaderConstantF(vertexRegister::vCameraPosition, camera, 1);
+    device->SetPixelShaderConstantF(pixelRegister::vLightDiffuse, &light.Diffuse.r, 1);
+    drawPass();
+}
+
+void DrawGlowSourcePass() {
+    const PassScope pass(kPassGlowSource);
+    currentCamera->UpdateShaderMatrices();
+    drawPass();
 }
 
 Matrix4 BuildCubeFaceView(int face, const Vec3& position) {

@@ -2,61 +2,59 @@
 #include <cstdint>
 
 #include "platform/gfx/d3d9.h"
+#include "render/pass_states.h"
 #include "scene/math3d.h"
 
 struct Camera;
+struct LayerState;
 struct Scene;
+struct SceneLight;
 struct SceneObject;
 
-// Per-pixel multi-pass drawing of a scene: a depth pass, one additive pass
-// per light (ambient, then each point light with an optional shadow cube
-// rendered just before it), an optional glow-source pass, and, after the
-// layer's image effects, the alpha-object pass. Every pass walks the scene's
-// precomputed draw list and filters its subsets by their material flags.
+// Per-pixel multi-pass drawing of a scene, one pass at a time: a depth
+// pass, one additive pass per light (ambient, then each point light with an
+// optional shadow cube rendered just before it), an optional glow-source
+// pass, and, after the layer's image effects, the alpha-object pass. The
+// frame (frame/frame.cpp) calls them in that order. Every pass walks the
+// scene's precomputed draw list and filters its subsets by their material
+// flags.
 
-// The pass being drawn (currentPass).
-enum DrawPass : int32_t {
-    kPassDepth = 0,
-    kPassAmbient = 1,
-    kPassShadowMap = 2,
-    kPassPointLight = 4,
-    kPassGlowSource = 6,
-    kPassAlphaObject = 7,
-};
-
-// Drawing state of the layer being drawn.
-extern int32_t currentPass;
+// Drawing state of the layer being drawn (currentPass: render/pass_states.h).
 extern Camera* currentCamera;
 extern Scene* currentScene;
 extern const platform::D3DLIGHT9* currentLight;
 extern float lightPosition[4];   // current point light, fourth value 0
 extern float cameraPosition[3];  // the camera's eye
 
-// Draws the scene of layerTable[currentLayer] into sceneRenderTarget on the
-// layer's viewport, with the layer's shadows, then runs the layer's glow,
-// streak and accumulation on it.
-void DrawLayerScene(Scene& scene, uint32_t sceneTime, Camera& camera);
+// Sets sceneRenderTarget with sceneRenderBackbuffer, clears them whole (the
+// composition reads all of the target, and the streak draws past the
+// layer's rectangle) and sets the viewport to the layer's rectangle.
+void BeginLayerScene(const LayerState& layer);
 
-// The same without animating: the scene as it was last animated, seen
-// through camera, for drawing that must change no scene (the start-up
-// warm-up). The light entries it updates are updated again before every
-// later use.
-void DrawLayerSceneAsAnimated(Scene& scene, Camera& camera);
+// Animates the scene and the camera to the time; width and height are the
+// render area the camera's aspect comes from.
+void AnimateScene(Scene& scene, uint32_t time, Camera& camera, uint32_t width, uint32_t height);
 
-// Animates the scene and camera for the time and draws every lighting pass
-// over the render target and depth-stencil surface, which the caller has
-// cleared; width and height are the render area the camera's aspect comes
-// from.
-void DrawScene(Scene& scene, uint32_t time, Camera& camera, uint8_t shadowFlag, uint32_t width,
-               uint32_t height);
+// Makes scene and camera current and puts the camera's matrices and eye in
+// place, as they were last animated, for the passes that follow.
+void ViewSceneThrough(Scene& scene, Camera& camera);
 
-// The depth pass, the light passes of currentScene in list order and, when
-// the current layer has glow on, the glow-source pass.
-void RenderLightingPasses(uint8_t shadowFlag);
+// Brings a light entry up to date with its object and makes it currentLight;
+// a point light's position goes to lightPosition.
+void SelectLight(SceneLight& entry);
 
-// Distance from the light to the nearest lit surface, into the six faces of
-// shadowTexture. Expects the shadow map pass's state and constants in place.
-void RenderShadowCube(const float position[3]);
+// The scene passes over the scene target. Each applies its row of
+// render/pass_states.h and expects ViewSceneThrough's camera and scene.
+void DrawDepthPass();
+void DrawAmbientPass(const platform::D3DLIGHT9& light);
+// Distance from lightPosition to the nearest lit surface, into the six faces
+// of shadowTexture; the scene target, its depth surface and the viewport
+// are set back afterwards.
+void DrawShadowCube();
+// Expects lightPosition to hold the light's, and with `shadowed` its
+// distance cube drawn.
+void DrawPointLightPass(const platform::D3DLIGHT9& light, bool shadowed);
+void DrawGlowSourcePass();
 
 // The view of cube face 0 .. 5 (+x, -x, +y, -y, +z, -z) from position.
 Matrix4 BuildCubeFaceView(int face, const Vec3& position);
@@ -67,7 +65,7 @@ Matrix4 BuildCubeFaceView(int face, const Vec3& position);
 void DrawAlphaObjectPass(Scene& scene);
 
 // One walk over the scene's draw list for currentPass. Expects the pass's
-// state (scene/pass_states.h) in place; starts with nothing remembered of
+// state (render/pass_states.h) in place; starts with nothing remembered of
 // what earlier passes set.
 void DrawSceneItems(Scene& scene);
 

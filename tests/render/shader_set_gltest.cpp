@@ -158,26 +158,19 @@ INSTANTIATE_TEST_SUITE_P(EveryStep, ShaderSetFailure, testing::Range(0, 44));
 class ShaderSetCompileFailure : public ShaderSetCreation, public testing::WithParamInterface<int> {};
 
 TEST_P(ShaderSetCompileFailure, ShowsTheCreationMessageOfTheShader) {
-    ShaderTexts texts = builtInShaderTexts();
-    const char* broken = "void main() { this is not a shader }\n";
-    const char* expected = nullptr;
-    switch (GetParam()) {
-        case 0:
-            texts.ambientLightPS[5] = broken;
-            expected = "Failed to create pixelShader ambientLightPS[5]";
-            break;
-        case 1:
-            texts.blurVS = broken;
-            expected = "Failed to create vertexShader blurVS";
-            break;
-        case 2:
-            texts.pointLightShadowPS[7] = broken;
-            expected = "Failed to create pixelShader pointLightShadowPS[7]";
-            break;
-    }
-    EXPECT_FALSE(createShaderSet(texts));
+    struct Case {
+        const void* object;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {&ambientLightPS[5], "Failed to create pixelShader ambientLightPS[5]"},
+        {&blurVS, "Failed to create vertexShader blurVS"},
+        {&pointLightShadowPS[7], "Failed to create pixelShader pointLightShadowPS[7]"},
+    };
+    const Case& c = cases[GetParam()];
+    EXPECT_FALSE(createShaderSet(ShaderTextOverride{c.object, "void main() { this is not a shader }\n"}));
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].text, expected);
+    EXPECT_EQ(messages_[0].text, c.expected);
     EXPECT_EQ(messages_[0].caption, "ERROR");
 }
 

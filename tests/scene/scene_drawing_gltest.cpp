@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "archive/texture_section.h"
+#include "frame/frame.h"
 #include "byte_writer.h"
 #include "platform/media.h"
 #include "render/device.h"
 #include "render/layer_table.h"
+#include "render/pass_states.h"
 #include "render/shader_registers.h"
 #include "render/shader_set.h"
-#include "scene/pass_states.h"
 #include "scene/scene.h"
 #include "support/gfx_test_device.h"
 #include "support/model_fixtures.h"
@@ -127,17 +128,21 @@ protected:
         layer.viewportHeight = kViewSize;
     }
 
-    // Loads the scene and draws it as layer 0 (without the image effects);
-    // the picture is the layer's viewport of the scene target.
-    gfxtest::Image draw(const SceneSpec& spec, bool shadows = false) {
+    // Loads the scene and makes it layer 0's, seen through its first camera.
+    LayerState& showAsLayer(const SceneSpec& spec) {
         EXPECT_TRUE(loadSceneSpec(spec, *scene));
-        layerTable[0].shadowsOn = shadows ? 1 : 0;
-        device->SetRenderTarget(0, sceneRenderTarget);
-        device->SetDepthStencilSurface(sceneRenderBackbuffer);
-        const D3DVIEWPORT9 viewport{0, 0, kViewSize, kViewSize, 0.0f, 1.0f};
-        device->SetViewport(&viewport);
-        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
-        DrawScene(*scene, 0, scene->cameras[0], layerTable[0].shadowsOn, kViewSize, kViewSize);
+        LayerState& layer = layerTable[0];
+        layer.scene = &*scene;
+        layer.camera = &scene->cameras[0];
+        return layer;
+    }
+
+    // Draws the scene as layer 0 (its scene passes, without the image
+    // effects); the picture is the layer's viewport of the scene target.
+    gfxtest::Image draw(const SceneSpec& spec, bool shadows = false) {
+        LayerState& layer = showAsLayer(spec);
+        layer.shadowsOn = shadows ? 1 : 0;
+        drawLayerScene(layer, SceneAnimation::kToSceneTime);
         return gfxtest::readBack(sceneRenderTarget);
     }
 
@@ -345,8 +350,7 @@ TEST_F(SceneDrawing, ImageEffectsAfterASceneWithoutLightsWriteEveryChannel) {
     layerTable[0].streakOn = 1;
     layerTable[0].streakAmount = 2.0f;
     const auto streaked = [&](const std::vector<ObjectSpec>& objects) {
-        EXPECT_TRUE(loadSceneSpec(sceneOf(objects), *scene));
-        DrawLayerScene(*scene, 0, scene->cameras[0]);
+        drawLayer(showAsLayer(sceneOf(objects)), SceneAnimation::kToSceneTime);
         return gfxtest::readBack(sceneRenderTarget);
     };
     const gfxtest::Image withoutLights = streaked({rectangleSpec(-2, -2, 2, 2, 0)});
@@ -399,19 +403,21 @@ void expectStateOfRow(const PassSnapshot& s, bool shadows) {
     const PassState& row = passState(s.pass);
     ASSERT_EQ(row.pass, s.pass) << "a pass without a row";
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(s.vertexShader, *row.vertexShader);
-    EXPECT_EQ(s.declaration, *row.declaration);
+    // A scene pass states all of its state but the alpha objects' depth use.
+    ASSERT_TRUE(row.program && row.alphaBlend && row.blend && row.colourWrites && row.shadeMode);
+    EXPECT_EQ(s.vertexShader, *row.program->vertexShader);
+    EXPECT_EQ(s.declaration, *row.program->declaration);
     EXPECT_EQ(s.pixelShader, passPixelShader(row, 0, shadows));
-    EXPECT_EQ(s.tangentStream != nullptr, row.tangentStream);
-    EXPECT_EQ(s.alphaBlend, static_cast<DWORD>(row.alphaBlend));
-    EXPECT_EQ(s.sourceBlend, row.sourceBlend);
-    EXPECT_EQ(s.destinationBlend, row.destinationBlend);
-    EXPECT_EQ(s.colourWrites, row.colourWrites);
-    if (row.depth != DepthUse::kAsLeft) {
+    EXPECT_EQ(s.tangentStream == nullptr, row.unbindsTangents);
+    EXPECT_EQ(s.alphaBlend, static_cast<DWORD>(*row.alphaBlend));
+    EXPECT_EQ(s.sourceBlend, row.blend->source);
+    EXPECT_EQ(s.destinationBlend, row.blend->destination);
+    EXPECT_EQ(s.colourWrites, *row.colourWrites);
+    if (row.depth != DepthUse::kKept) {
         EXPECT_EQ(s.depthTest, static_cast<DWORD>(TRUE));
         EXPECT_EQ(s.depthWrite, static_cast<DWORD>(row.depth == DepthUse::kTestAndWrite ? TRUE : FALSE));
     }
-    EXPECT_EQ(s.shadeMode, row.shadeMode);
+    EXPECT_EQ(s.shadeMode, *row.shadeMode);
     for (DWORD stage = 0; stage < kPassStages; ++stage) {
         EXPECT_EQ(s.colourOps[stage], row.stages[stage].colour) << "stage " << stage;
         EXPECT_EQ(s.alphaOps[stage], row.stages[stage].alpha) << "stage " << stage;
@@ -449,7 +455,7 @@ TEST_F(SceneDrawing, EveryPassDrawsInTheStateOfItsRow) {
         }
         std::vector<int32_t> rows;
         for (const PassState& row : kPassStates) {
-            if (shadows || row.pass != kPassShadowMap) rows.push_back(row.pass);
+            if (row.pass <= kPassAlphaObject && (shadows || row.pass != kPassShadowMap)) rows.push_back(row.pass);
         }
         EXPECT_EQ(order, rows);
     }

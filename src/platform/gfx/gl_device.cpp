@@ -44,6 +44,47 @@ bool renderStateFeedsUniforms(D3DRENDERSTATETYPE state) {
            state == D3DRS_TEXTUREFACTOR || state == D3DRS_ZENABLE || state == D3DRS_POINTSIZE;
 }
 
+// What a Create* makes of its arguments: the new object, or the reason the
+// layer refuses them.
+template <typename Object>
+struct Made {
+    Object* object = nullptr;
+    const char* refusal = nullptr;
+};
+struct Refusal {
+    const char* reason;
+    template <typename Object>
+    operator Made<Object>() const {
+        return {nullptr, reason};
+    }
+};
+Refusal refused(const char* reason) { return {reason}; }
+
+// The one skeleton of every Create*. The place for the object (and the
+// inputs, when `given` is false) must exist, or the call is invalid; the
+// place is nulled first, so that every failure leaves it null. A test can
+// fail the call by its operation's name (none: it cannot), which returns
+// `failure`; then `make` checks the arguments and makes the object. An
+// object whose GL name could not be made is released and the call returns
+// `failure` too.
+template <typename Interface, typename Make>
+HRESULT createObject(Interface** out, bool given, const char* missing, const char* operation, HRESULT failure,
+                     Make make) {
+    if (out == nullptr || !given) return invalidCall(missing);
+    *out = nullptr;
+    if (operation != nullptr && injectedFailure(operation)) return failure;
+    const auto made = make();
+    if (made.refusal != nullptr) return invalidCall(made.refusal);
+    if constexpr (requires { made.object->valid(); }) {
+        if (!made.object->valid()) {
+            made.object->Release();
+            return failure;
+        }
+    }
+    *out = made.object;
+    return S_OK;
+}
+
 }  // namespace
 
 uint32_t renderStateGroups(D3DRENDERSTATETYPE state) {
@@ -304,56 +345,46 @@ HRESULT Device::GetDeviceCaps(D3DCAPS9* caps) {
 
 HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                               IDirect3DTexture9** texture, void*) {
-    if (texture == nullptr) return invalidCall("CreateTexture: no texture pointer");
-    *texture = nullptr;
-    if (injectedFailure("CreateTexture")) return D3DERR_OUTOFVIDEOMEMORY;
-    const FormatInfo info = formatInfo(format);
-    if (info.internalFormat == 0 || info.depthStencil || width == 0 || height == 0 ||
-        width > caps_.MaxTextureWidth || height > caps_.MaxTextureHeight ||
-        ((usage & D3DUSAGE_RENDERTARGET) != 0 && pool != D3DPOOL_DEFAULT)) {
-        return invalidCall("CreateTexture: format, size or pool not offered (render targets live in D3DPOOL_DEFAULT)");
-    }
-    Texture* created = new Texture(this, width, height, levels, usage, format, pool);
-    if (!created->valid()) {
-        created->Release();
-        return D3DERR_OUTOFVIDEOMEMORY;
-    }
-    *texture = created;
-    return S_OK;
+    return createObject(texture, true, "CreateTexture: no texture pointer", "CreateTexture", D3DERR_OUTOFVIDEOMEMORY,
+                        [&]() -> Made<Texture> {
+                            const FormatInfo info = formatInfo(format);
+                            if (info.internalFormat == 0 || info.depthStencil || width == 0 || height == 0 ||
+                                width > caps_.MaxTextureWidth || height > caps_.MaxTextureHeight ||
+                                ((usage & D3DUSAGE_RENDERTARGET) != 0 && pool != D3DPOOL_DEFAULT)) {
+                                return refused("CreateTexture: format, size or pool not offered (render targets "
+                                               "live in D3DPOOL_DEFAULT)");
+                            }
+                            return {new Texture(this, width, height, levels, usage, format, pool)};
+                        });
 }
 
 HRESULT Device::CreateCubeTexture(UINT edgeLength, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                   IDirect3DCubeTexture9** texture, void*) {
-    if (texture == nullptr) return invalidCall("CreateCubeTexture: no texture pointer");
-    *texture = nullptr;
-    if (injectedFailure("CreateCubeTexture")) return D3DERR_OUTOFVIDEOMEMORY;
-    const FormatInfo info = formatInfo(format);
-    if (info.internalFormat == 0 || info.depthStencil || edgeLength == 0 || edgeLength > caps_.MaxTextureWidth ||
-        ((usage & D3DUSAGE_RENDERTARGET) != 0 && pool != D3DPOOL_DEFAULT)) {
-        return invalidCall("CreateCubeTexture: format, size or pool not offered (render targets live in "
-                           "D3DPOOL_DEFAULT)");
-    }
-    CubeTexture* created = new CubeTexture(this, edgeLength, levels, usage, format, pool);
-    if (!created->valid()) {
-        created->Release();
-        return D3DERR_OUTOFVIDEOMEMORY;
-    }
-    *texture = created;
-    return S_OK;
+    return createObject(texture, true, "CreateCubeTexture: no texture pointer", "CreateCubeTexture",
+                        D3DERR_OUTOFVIDEOMEMORY, [&]() -> Made<CubeTexture> {
+                            const FormatInfo info = formatInfo(format);
+                            if (info.internalFormat == 0 || info.depthStencil || edgeLength == 0 ||
+                                edgeLength > caps_.MaxTextureWidth ||
+                                ((usage & D3DUSAGE_RENDERTARGET) != 0 && pool != D3DPOOL_DEFAULT)) {
+                                return refused("CreateCubeTexture: format, size or pool not offered (render "
+                                               "targets live in D3DPOOL_DEFAULT)");
+                            }
+                            return {new CubeTexture(this, edgeLength, levels, usage, format, pool)};
+                        });
 }
 
 HRESULT Device::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
                                           DWORD, BOOL, IDirect3DSurface9** surface, void*) {
-    if (surface == nullptr) return invalidCall("CreateDepthStencilSurface: no surface pointer");
-    *surface = nullptr;
-    if (injectedFailure("CreateDepthStencilSurface")) return D3DERR_OUTOFVIDEOMEMORY;
-    const FormatInfo info = formatInfo(format);
-    if (!info.depthStencil || multiSample != D3DMULTISAMPLE_NONE || width == 0 || height == 0 ||
-        width > caps_.MaxTextureWidth || height > caps_.MaxTextureHeight) {
-        return invalidCall("CreateDepthStencilSurface: not a depth format, multisampled, or a size not offered");
-    }
-    *surface = newDepthSurface(width, height, format);
-    return S_OK;
+    return createObject(surface, true, "CreateDepthStencilSurface: no surface pointer", "CreateDepthStencilSurface",
+                        D3DERR_OUTOFVIDEOMEMORY, [&]() -> Made<Surface> {
+                            const FormatInfo info = formatInfo(format);
+                            if (!info.depthStencil || multiSample != D3DMULTISAMPLE_NONE || width == 0 ||
+                                height == 0 || width > caps_.MaxTextureWidth || height > caps_.MaxTextureHeight) {
+                                return refused("CreateDepthStencilSurface: not a depth format, multisampled, or a "
+                                               "size not offered");
+                            }
+                            return {newDepthSurface(width, height, format)};
+                        });
 }
 
 Surface* Device::newDepthSurface(UINT width, UINT height, D3DFORMAT format) {
@@ -368,91 +399,72 @@ Surface* Device::newDepthSurface(UINT width, UINT height, D3DFORMAT format) {
 
 HRESULT Device::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                            IDirect3DSurface9** surface, void*) {
-    if (surface == nullptr) return invalidCall("CreateOffscreenPlainSurface: no surface pointer");
-    *surface = nullptr;
-    if (injectedFailure("CreateOffscreenPlainSurface")) return D3DERR_OUTOFVIDEOMEMORY;
-    const FormatInfo info = formatInfo(format);
-    if (pool != D3DPOOL_SYSTEMMEM || info.internalFormat == 0 || info.depthStencil || width == 0 || height == 0 ||
-        width > caps_.MaxTextureWidth || height > caps_.MaxTextureHeight) {
-        return invalidCall("CreateOffscreenPlainSurface: not in system memory, a format that cannot be read back, or "
-                           "a size not offered");
-    }
-    *surface = new Surface(this, nullptr, 0, 0, 0, width, height, format, 0, D3DPOOL_SYSTEMMEM);
-    return S_OK;
+    return createObject(surface, true, "CreateOffscreenPlainSurface: no surface pointer", "CreateOffscreenPlainSurface",
+                        D3DERR_OUTOFVIDEOMEMORY, [&]() -> Made<Surface> {
+                            const FormatInfo info = formatInfo(format);
+                            if (pool != D3DPOOL_SYSTEMMEM || info.internalFormat == 0 || info.depthStencil ||
+                                width == 0 || height == 0 || width > caps_.MaxTextureWidth ||
+                                height > caps_.MaxTextureHeight) {
+                                return refused("CreateOffscreenPlainSurface: not in system memory, a format that "
+                                               "cannot be read back, or a size not offered");
+                            }
+                            return {new Surface(this, nullptr, 0, 0, 0, width, height, format, 0, D3DPOOL_SYSTEMMEM)};
+                        });
 }
 
 HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
                                    void*) {
-    if (buffer == nullptr) return invalidCall("CreateVertexBuffer: no buffer pointer");
-    *buffer = nullptr;
-    if (injectedFailure("CreateVertexBuffer")) return D3DERR_OUTOFVIDEOMEMORY;
-    if (length == 0) return invalidCall("CreateVertexBuffer: length 0");
-    *buffer = new VertexBuffer(this, length, usage, pool);
-    return S_OK;
+    return createObject(buffer, true, "CreateVertexBuffer: no buffer pointer", "CreateVertexBuffer",
+                        D3DERR_OUTOFVIDEOMEMORY, [&]() -> Made<VertexBuffer> {
+                            if (length == 0) return refused("CreateVertexBuffer: length 0");
+                            return {new VertexBuffer(this, length, usage, pool)};
+                        });
 }
 
 HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                   IDirect3DIndexBuffer9** buffer, void*) {
-    if (buffer == nullptr) return invalidCall("CreateIndexBuffer: no buffer pointer");
-    *buffer = nullptr;
-    if (injectedFailure("CreateIndexBuffer")) return D3DERR_OUTOFVIDEOMEMORY;
-    if (length == 0 || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32)) {
-        return invalidCall("CreateIndexBuffer: length 0, or a format other than INDEX16 and INDEX32");
-    }
-    *buffer = new IndexBuffer(this, length, usage, format, pool);
-    return S_OK;
+    return createObject(buffer, true, "CreateIndexBuffer: no buffer pointer", "CreateIndexBuffer",
+                        D3DERR_OUTOFVIDEOMEMORY, [&]() -> Made<IndexBuffer> {
+                            if (length == 0 || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32)) {
+                                return refused("CreateIndexBuffer: length 0, or a format other than INDEX16 and "
+                                               "INDEX32");
+                            }
+                            return {new IndexBuffer(this, length, usage, format, pool)};
+                        });
 }
 
 HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** out) {
-    if (out == nullptr || elements == nullptr) {
-        return invalidCall("CreateVertexDeclaration: no declaration pointer or no elements");
-    }
-    *out = nullptr;
-    if (injectedFailure("CreateVertexDeclaration")) return E_FAIL;
-    VertexLayout layout;
-    if (!layoutFromDeclaration(elements, &layout)) {
-        return invalidCall("CreateVertexDeclaration: an element this layer cannot feed");
-    }
-    *out = new VertexDeclaration(this, layout);
-    return S_OK;
+    return createObject(out, elements != nullptr, "CreateVertexDeclaration: no declaration pointer or no elements",
+                        "CreateVertexDeclaration", E_FAIL, [&]() -> Made<VertexDeclaration> {
+                            VertexLayout layout;
+                            if (!layoutFromDeclaration(elements, &layout)) {
+                                return refused("CreateVertexDeclaration: an element this layer cannot feed");
+                            }
+                            return {new VertexDeclaration(this, layout)};
+                        });
 }
 
 HRESULT Device::CreateVertexShader(const char* source, IDirect3DVertexShader9** shader) {
-    if (shader == nullptr || source == nullptr) {
-        return invalidCall("CreateVertexShader: no shader pointer or no source");
-    }
-    *shader = nullptr;
-    if (injectedFailure("CreateVertexShader")) return E_FAIL;
-    VertexShader* created = new VertexShader(this, vertexProgramText(source));
-    if (!created->valid()) {
-        created->Release();
-        return E_FAIL;
-    }
-    *shader = created;
-    return S_OK;
+    return createObject(shader, source != nullptr, "CreateVertexShader: no shader pointer or no source",
+                        "CreateVertexShader", E_FAIL, [&]() -> Made<VertexShader> {
+                            return {new VertexShader(this, vertexProgramText(source))};
+                        });
 }
 
 HRESULT Device::CreatePixelShader(const char* source, IDirect3DPixelShader9** shader) {
-    if (shader == nullptr || source == nullptr) return invalidCall("CreatePixelShader: no shader pointer or no source");
-    *shader = nullptr;
-    if (injectedFailure("CreatePixelShader")) return E_FAIL;
-    PixelShader* created = new PixelShader(this, source);
-    if (!created->valid()) {
-        created->Release();
-        return E_FAIL;
-    }
-    *shader = created;
-    return S_OK;
+    return createObject(shader, source != nullptr, "CreatePixelShader: no shader pointer or no source",
+                        "CreatePixelShader", E_FAIL,
+                        [&]() -> Made<PixelShader> { return {new PixelShader(this, source)}; });
 }
 
+// A state block cannot be failed from a test.
 HRESULT Device::CreateStateBlock(D3DSTATEBLOCKTYPE type, IDirect3DStateBlock9** block) {
-    if (block == nullptr) return invalidCall("CreateStateBlock: no block pointer");
-    *block = nullptr;
-    if (type != D3DSBT_ALL) {  // the only kind offered
-        return invalidCall("CreateStateBlock: a type other than D3DSBT_ALL");
-    }
-    *block = new StateBlock(this);
-    return S_OK;
+    return createObject(block, true, "CreateStateBlock: no block pointer", nullptr, E_FAIL,
+                        [&]() -> Made<StateBlock> {
+                            // The only kind offered.
+                            if (type != D3DSBT_ALL) return refused("CreateStateBlock: a type other than D3DSBT_ALL");
+                            return {new StateBlock(this)};
+                        });
 }
 
 // --- State ------------------------------------------------------------------

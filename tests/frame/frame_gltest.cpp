@@ -2,7 +2,7 @@
 // archive whose global timeline switches one case on after another: what
 // reaches the back buffer, and the warp slot and device state each frame
 // leaves.
-#include "render/frame.h"
+#include "frame/frame.h"
 
 #include <gtest/gtest.h>
 
