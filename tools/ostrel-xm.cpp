@@ -26,23 +26,13 @@
 #include "music/player.h"
 #include "music/song.h"
 #include "music/song_length.h"
+#include "platform/files.h"
 #include "platform/wave_out.h"
 #include "xm/levels.h"
 #include "xm/spectrogram.h"
 #include "xm/wav_file.h"
 
 namespace {
-bool readFile(const char* path, std::vector<uint8_t>& bytes) {
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return false;
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-    const bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    return ok;
-}
-
 int usage() {
     std::fprintf(stderr,
                  "usage: ostrel-xm (FILE.xm | --built-in) OUT.wav [--seconds N] [--spectrogram FILE.png] [--levels]\n");
@@ -86,8 +76,9 @@ bool parse(int argc, char** argv, Options& options) {
 
 // The song from a module file, whose samples it carries.
 Song* loadFile(const char* path, std::vector<uint8_t>& bytes) {
-    if (!readFile(path, bytes)) {
-        std::fprintf(stderr, "ostrel-xm: cannot read %s\n", path);
+    std::string error;
+    if (!platform::readWholeFile(path, &bytes, &error)) {
+        std::fprintf(stderr, "ostrel-xm: cannot read %s: %s\n", path, error.c_str());
         return nullptr;
     }
     RegisterFileCallbacks(ModuleOpen, ModuleClose, ModuleRead, ModuleSeek, ModuleTell);

@@ -1,6 +1,9 @@
 #include "platform/files.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -13,7 +16,16 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>* contents, std:
         *error = std::strerror(errno);
         return false;
     }
-    contents->clear();
+    // A regular file is read into storage of its size in one go; what is
+    // not (a pipe) or has grown meanwhile is read on in blocks.
+    struct stat status {};
+    const bool sized = fstat(fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode);
+    if (sized && static_cast<uint64_t>(status.st_size) > UINT32_MAX) {
+        *error = "File too large";
+        return false;
+    }
+    contents->resize(sized ? static_cast<size_t>(status.st_size) : 0);
+    contents->resize(std::fread(contents->data(), 1, contents->size(), file.get()));
     uint8_t buffer[1 << 16];
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) contents->insert(contents->end(), buffer, buffer + n);

@@ -14,6 +14,7 @@ namespace {
 constexpr uint32_t kHeaderBytes = 44;
 // The RIFF size counts everything after its own field.
 constexpr uint64_t kLargestData = UINT32_MAX - (kHeaderBytes - 8);
+constexpr size_t kBufferBytes = 1 << 18;
 }  // namespace
 
 WavFile::~WavFile() {
@@ -33,6 +34,8 @@ bool WavFile::open(const char* path, uint32_t rate, uint64_t sampleCount, std::s
     errno = 0;
     file_ = std::fopen(path, "wb");
     if (file_ == nullptr) return fail(error);
+    buffer_ = std::make_unique<char[]>(kBufferBytes);
+    std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferBytes);
     const uint32_t dataBytes = static_cast<uint32_t>(sampleCount * 2);
     ByteWriter header;
     header.raw("RIFF", 4);

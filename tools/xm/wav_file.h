@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 // A mono 16-bit PCM WAV file written while the samples are made. The number
@@ -28,4 +29,6 @@ private:
     bool fail(std::string* error);
 
     std::FILE* file_ = nullptr;
+    // The file's buffer: a few large writes instead of one for every 4 KB.
+    std::unique_ptr<char[]> buffer_;
 };
