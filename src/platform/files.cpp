@@ -25,7 +25,7 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>* contents, std:
         return false;
     }
     contents->resize(sized ? static_cast<size_t>(status.st_size) : 0);
-    contents->resize(std::fread(contents->data(), 1, contents->size(), file.get()));
+    if (!contents->empty()) contents->resize(std::fread(contents->data(), 1, contents->size(), file.get()));
     uint8_t buffer[1 << 16];
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) contents->insert(contents->end(), buffer, buffer + n);

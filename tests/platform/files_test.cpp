@@ -21,7 +21,9 @@ std::vector<uint8_t> pattern(size_t size) {
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
-    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+    if (!bytes.empty()) {
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+    }
     std::fclose(file);
 }
 
@@ -33,10 +35,11 @@ TEST(ReadWholeFile, ReadsARegularFileWhole) {
     for (const size_t size : {0u, 1u, 200000u}) {
         const std::vector<uint8_t> bytes = pattern(size);
         writeBytes(path, bytes);
-        std::vector<uint8_t> contents = {1, 2, 3};  // replaced, not appended to
-        std::string error;
-        ASSERT_TRUE(platform::readWholeFile(path, &contents, &error)) << size << ": " << error;
-        EXPECT_EQ(contents, bytes) << size;
+        for (std::vector<uint8_t> contents : {std::vector<uint8_t>{}, std::vector<uint8_t>{1, 2, 3}}) {
+            std::string error;  // what the vector held is replaced, not appended to
+            ASSERT_TRUE(platform::readWholeFile(path, &contents, &error)) << size << ": " << error;
+            EXPECT_EQ(contents, bytes) << size;
+        }
     }
 }
 
