@@ -1,15 +1,18 @@
-// ostrel-xm (FILE.xm | --built-in) OUT.wav [--seconds N] [--spectrogram FILE.png] [--levels]
+// ostrel-xm (FILE.xm | --built-in) OUT.wav [--stereo | --mono] [--seconds N] [--spectrogram FILE.png] [--levels]
 //
 // Renders an Extended Module through the program's own loader, sequencer and
-// mixer (samples taken from the file) to a mono 16-bit 44,100 Hz WAV file, as
-// fast as the machine allows. Without --seconds it stops where the song would
-// start over, after 10 minutes at most.
+// mixer (samples taken from the file) to a 16-bit 44,100 Hz WAV file, as
+// fast as the machine allows: stereo for a module file, mono for the built-in
+// song (mixed for one channel), or as --stereo / --mono say. Without
+// --seconds it stops where the song would start over, after 10 minutes at
+// most.
 //
 // --built-in renders the program's own song instead: the built-in module with
 // its instruments decoded from their streams, loaded as the program loads it
 // at start-up (the module file alone has zero-filled sample areas).
-// --spectrogram also draws what was rendered, with the start of every pattern
-// marked; --levels prints its levels per pattern and each instrument's notes.
+// --spectrogram also draws what was rendered (stereo as the mean of its two
+// channels), with the start of every pattern marked; --levels prints its
+// levels per pattern and each instrument's notes.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -20,13 +23,12 @@
 
 #include "music/music_data.h"
 
-#include "music/memory_file.h"
 #include "music/mixer.h"
+#include "music/module_file.h"
 #include "music/module_loader.h"
 #include "music/player.h"
 #include "music/song.h"
 #include "music/song_length.h"
-#include "platform/files.h"
 #include "platform/wave_out.h"
 #include "xm/levels.h"
 #include "xm/spectrogram.h"
@@ -35,7 +37,8 @@
 namespace {
 int usage() {
     std::fprintf(stderr,
-                 "usage: ostrel-xm (FILE.xm | --built-in) OUT.wav [--seconds N] [--spectrogram FILE.png] [--levels]\n");
+                 "usage: ostrel-xm (FILE.xm | --built-in) OUT.wav [--stereo | --mono] [--seconds N] [--spectrogram FILE.png]\n"
+                 "                [--levels]\n");
     return 2;
 }
 
@@ -45,6 +48,7 @@ struct Options {
     long seconds = -1;
     const char* spectrogram = nullptr;
     bool levels = false;
+    int channels = 0;  // 0: stereo for a module file, mono for the built-in song
 };
 
 bool parse(int argc, char** argv, Options& options) {
@@ -56,6 +60,10 @@ bool parse(int argc, char** argv, Options& options) {
             builtIn = true;
         } else if (a == "--levels") {
             options.levels = true;
+        } else if (a == "--stereo" || a == "--mono") {
+            const int channels = a == "--stereo" ? kStereo : kMono;
+            if (options.channels != 0 && options.channels != channels) return false;
+            options.channels = channels;
         } else if (a == "--seconds" && i + 1 < argc) {
             char* end = nullptr;
             options.seconds = std::strtol(argv[++i], &end, 10);
@@ -71,20 +79,15 @@ bool parse(int argc, char** argv, Options& options) {
     if (places.size() != (builtIn ? 1u : 2u)) return false;
     options.module = builtIn ? nullptr : places[0];
     options.wav = places.back();
+    if (options.channels == 0) options.channels = builtIn ? kMono : kStereo;
     return true;
 }
 
 // The song from a module file, whose samples it carries.
-Song* loadFile(const char* path, std::vector<uint8_t>& bytes) {
+Song* loadFile(const char* path) {
     std::string error;
-    if (!platform::readWholeFile(path, &bytes, &error)) {
-        std::fprintf(stderr, "ostrel-xm: cannot read %s: %s\n", path, error.c_str());
-        return nullptr;
-    }
-    RegisterFileCallbacks(ModuleOpen, ModuleClose, ModuleRead, ModuleSeek, ModuleTell);
-    SetModuleBlock(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    Song* song = CreateSong(path, nullptr, nullptr);
-    if (song == nullptr) std::fprintf(stderr, "ostrel-xm: cannot load %s: %s\n", path, LastSongLoadError().c_str());
+    Song* song = LoadModuleFile(path, &error);
+    if (song == nullptr) std::fprintf(stderr, "ostrel-xm: %s\n", error.c_str());
     return song;
 }
 
@@ -98,14 +101,15 @@ Song* loadBuiltIn() {
     return song;
 }
 
-// Renders length samples into the WAV file as they are made, and into *kept
+// Renders length frames into the WAV file as they are made, and into *kept
 // when it is not null (the figures need the whole rendering); notes where each
 // order position starts playing (to within one mixing block).
-bool render(Song* song, uint64_t length, WavFile& wav, std::vector<int16_t>* kept, std::vector<OrderStart>& starts,
-            std::string* error) {
+bool render(Song* song, uint64_t length, int channels, WavFile& wav, std::vector<int16_t>* kept,
+            std::vector<OrderStart>& starts, std::string* error) {
     SetAudioDevice(platform::WAVE_ON_DEMAND);
+    SetOutputChannels(channels);
     StartSong(song);
-    int16_t block[kBlockSamples];
+    int16_t block[kBlockSamples * kStereo];
     int order = -1;
     for (uint64_t done = 0; done < length;) {
         const uint32_t before = SamplesMixed();
@@ -117,7 +121,7 @@ bool render(Song* song, uint64_t length, WavFile& wav, std::vector<int16_t>* kep
         ConsumeAudio(kBlockSamples, block);
         const size_t n = static_cast<size_t>(std::min<uint64_t>(kBlockSamples, length - done));
         if (!wav.write(block, n, error)) return false;
-        if (kept != nullptr) kept->insert(kept->end(), block, block + n);
+        if (kept != nullptr) kept->insert(kept->end(), block, block + n * channels);
         done += n;
     }
     return true;
@@ -127,34 +131,34 @@ bool render(Song* song, uint64_t length, WavFile& wav, std::vector<int16_t>* kep
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) return usage();
-    std::vector<uint8_t> bytes;
-    Song* song = options.module != nullptr ? loadFile(options.module, bytes) : loadBuiltIn();
+    Song* song = options.module != nullptr ? loadFile(options.module) : loadBuiltIn();
     if (song == nullptr) return 1;
     const uint64_t length = options.seconds >= 0 ? static_cast<uint64_t>(options.seconds) * kMixRate
                                                  : MeasureSongLength(song, kLongestSongSamples);
     WavFile wav;
     std::string error;
-    if (!wav.open(options.wav, kMixRate, length, &error)) {
+    if (!wav.open(options.wav, kMixRate, static_cast<uint16_t>(options.channels), length, &error)) {
         std::fprintf(stderr, "ostrel-xm: cannot write %s: %s\n", options.wav, error.c_str());
         return 1;
     }
     const bool keep = options.spectrogram != nullptr || options.levels;
     std::vector<int16_t> samples;
-    if (keep) samples.reserve(static_cast<size_t>(length));
+    if (keep) samples.reserve(static_cast<size_t>(length) * options.channels);
     std::vector<OrderStart> starts;
-    if (!render(song, length, wav, keep ? &samples : nullptr, starts, &error) || !wav.close(&error)) {
+    if (!render(song, length, options.channels, wav, keep ? &samples : nullptr, starts, &error) ||
+        !wav.close(&error)) {
         std::fprintf(stderr, "ostrel-xm: cannot write %s: %s\n", options.wav, error.c_str());
         return 1;
     }
     if (options.spectrogram != nullptr) {
         std::vector<uint64_t> marks;
-        for (const OrderStart& start : starts) marks.push_back(start.sample);
-        if (!writeSpectrogram(options.spectrogram, samples, kMixRate, marks, &error)) {
+        for (const OrderStart& start : starts) marks.push_back(start.frame);
+        if (!writeSpectrogram(options.spectrogram, samples, options.channels, kMixRate, marks, &error)) {
             std::fprintf(stderr, "ostrel-xm: cannot write %s: %s\n", options.spectrogram, error.c_str());
             return 1;
         }
     }
-    if (options.levels) printLevels(stdout, samples, starts, *song);
+    if (options.levels) printLevels(stdout, samples, options.channels, starts, *song);
     FreeSong(song);
     return 0;
 }

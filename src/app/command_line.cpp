@@ -56,6 +56,10 @@ const char* usageText() {
            "  --passes               with --bench: wait for GL after every pass and show each pass's share\n"
            "                         of the frame, per scene on top (slower frames; the shares are the point)\n"
            "  --archive FILE         play an archive file instead of the built-in one\n"
+           "  --music FILE           play an Extended Module (.xm) with its own samples instead of the\n"
+           "                         built-in song\n"
+           "  --stereo, --mono       the sound's channels, live and in films (default: stereo for --music,\n"
+           "                         mono for the built-in song, which is mixed for one channel)\n"
            "  --help                 show this text\n"
            "  --version              show the version\n";
 }
@@ -87,6 +91,15 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
             const char* file = value();
             if (file == nullptr) return fail("--archive needs a file name");
             options.archivePath = file;
+        } else if (std::strcmp(arg, "--music") == 0) {
+            const char* file = value();
+            if (file == nullptr) return fail("--music needs a module file name");
+            options.musicPath = file;
+        } else if (std::strcmp(arg, "--stereo") == 0 || std::strcmp(arg, "--mono") == 0) {
+            const int channels = arg[2] == 's' ? 2 : 1;
+            if (options.outputChannels != 0 && options.outputChannels != channels)
+                return fail("--stereo and --mono cannot be combined");
+            options.outputChannels = channels;
         } else if (std::strcmp(arg, "--screenshot") == 0) {
             const char* time = value();
             const char* file = value();

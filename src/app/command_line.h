@@ -12,6 +12,10 @@ struct ProgramOptions {
     bool showHelp = false;
     bool showVersion = false;
     std::string archivePath;  // empty: the archive built into the program
+    std::string musicPath;    // an Extended Module to play; empty: the built-in song
+    // The sound's channels (1 or 2); 0: stereo for a module given with
+    // --music, the built-in song's own otherwise.
+    int outputChannels = 0;
 
     // Offline rendering: frames at chosen music times instead of the clock.
     bool screenshot = false;

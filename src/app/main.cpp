@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/startup.h"
+#include "music/module_file.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -58,6 +59,15 @@ int main(int argc, char** argv) {
         }
         demoArchiveData = archiveFile.data();
         demoArchiveSize = static_cast<uint32_t>(archiveFile.size());
+    }
+    // A module that cannot be played is refused before any window opens.
+    if (!options.musicPath.empty()) {
+        std::string error;
+        musicSong = LoadModuleFile(options.musicPath, &error);
+        if (musicSong == nullptr) {
+            std::fprintf(stderr, "ostrel: %s\n", error.c_str());
+            return 1;
+        }
     }
     // Offline rendering shows nothing on the screen.
     const bool offline = rendersOffline(options);

@@ -12,14 +12,14 @@ bool startOfflineMusic(Song* song, uint32_t fromMs) {
 }
 
 // The device holds eight queued blocks; refilling first keeps every request
-// of up to that many samples served from the song.
-void mixOfflineMusic(uint32_t sampleCount, int16_t* destination) {
-    while (sampleCount > 0) {
-        const uint32_t n = std::min<uint32_t>(sampleCount, kBlockSamples);
+// of up to that many frames served from the song.
+void mixOfflineMusic(uint32_t frameCount, int16_t* destination) {
+    while (frameCount > 0) {
+        const uint32_t n = std::min<uint32_t>(frameCount, kBlockSamples);
         PumpAudio();
         ConsumeAudio(n, destination);
-        if (destination != nullptr) destination += n;
-        sampleCount -= n;
+        if (destination != nullptr) destination += n * OutputChannels();
+        frameCount -= n;
     }
 }
 

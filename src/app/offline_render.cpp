@@ -7,6 +7,7 @@
 #include "app/frame_loop.h"
 #include "app/offline_music.h"
 #include "music/mixer.h"
+#include "music/player.h"
 #include "platform/mp4_writer.h"
 #include "platform/png_file.h"
 #include "render/device.h"
@@ -141,7 +142,9 @@ int capturePictures(const std::string& pattern, const FrameRange& range) {
 int captureFilm(const std::string& path, const FrameRange& range, Song* song) {
     platform::Mp4Writer film;
     std::string error;
-    if (!film.open(path, kScreenWidth, kScreenHeight, range.fps, kMixRate, &error)) return cannotWrite(path, error);
+    const int channels = OutputChannels();
+    if (!film.open(path, kScreenWidth, kScreenHeight, range.fps, {kMixRate, channels}, &error))
+        return cannotWrite(path, error);
     FrameReadBack readBack;
     const ProgressBar progress(range.count);
     renderRunUp(range.fromMs);
@@ -153,7 +156,7 @@ int captureFilm(const std::string& path, const FrameRange& range, Song* song) {
         if (!frame.readable()) return cannotWrite(path, kUnreadable);
         const std::vector<int16_t>& sound = samples[n % 2];
         if (!film.addPicture(frame.pixels(), frame.pitch(), &error) ||
-            !film.addSamples(sound.data(), static_cast<uint32_t>(sound.size()), &error))
+            !film.addSamples(sound.data(), static_cast<uint32_t>(sound.size() / channels), &error))
             return cannotWrite(path, error);
         progress.show(n + 1);
         return 0;
@@ -162,8 +165,9 @@ int captureFilm(const std::string& path, const FrameRange& range, Song* song) {
         renderFrameAt(captureFrameTime(range.fromMs, range.fps, n));
         if (!readBack.queue(n)) return cannotWrite(path, kUnreadable);
         std::vector<int16_t>& sound = samples[n % 2];
-        sound.assign(samplesBeforeFrame(n + 1, range.fps) - samplesBeforeFrame(n, range.fps), 0);
-        if (music) mixOfflineMusic(static_cast<uint32_t>(sound.size()), sound.data());
+        const uint64_t frames = samplesBeforeFrame(n + 1, range.fps) - samplesBeforeFrame(n, range.fps);
+        sound.assign(frames * channels, 0);
+        if (music) mixOfflineMusic(static_cast<uint32_t>(frames), sound.data());
         if (n > 0) {
             if (const int failed = handOver(n - 1)) return failed;
         }

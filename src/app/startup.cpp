@@ -12,6 +12,7 @@
 #include "app/offline_render.h"
 #include "app/startup_times.h"
 #include "archive/archive.h"
+#include "music/mixer.h"
 #include "music/music_data.h"
 #include "music/player.h"
 #include "platform/console.h"
@@ -45,6 +46,15 @@ void logFrameTime(uint32_t timeMs) {
     char line[64];
     std::snprintf(line, sizeof line, "frame %u %lld\n", timeMs, static_cast<long long>(wall.count()));
     platform::OutputDebugStringA(line);
+}
+
+// The song is the module given with --music (loaded before any window) or
+// the built-in one; the output's channels those asked for, or the song's own:
+// a tracker's module is panned across two, our own song is mixed for one.
+void chooseMusic(const ProgramOptions& options) {
+    const bool outside = musicSong != nullptr;
+    if (!outside) musicSong = CreateMusicPlayer();
+    SetOutputChannels(options.outputChannels != 0 ? options.outputChannels : outside ? kStereo : kMono);
 }
 
 void idleStep() {
@@ -106,8 +116,8 @@ int runProgram(const ProgramOptions& options, const std::string& programPath) {
         // Clip pictures follow the frame times, so the same times give the
         // same pictures however fast the clips decode.
         platform::UseMediaFrameClock(true);
-        // Frames of an archive that did not load would show nothing.
-        if (!options.screenshot) musicSong = CreateMusicPlayer();
+        // A screenshot plays no music.
+        if (!options.screenshot) chooseMusic(options);
         markStartupStage(StartupStage::kMusic);
         const bool loaded = LoadArchive(demoArchiveData, demoArchiveSize);
         markStartupStage(StartupStage::kArchive);
@@ -118,7 +128,7 @@ int runProgram(const ProgramOptions& options, const std::string& programPath) {
     }
 
     // A null song makes the music calls do nothing.
-    musicSong = CreateMusicPlayer();
+    chooseMusic(options);
     markStartupStage(StartupStage::kMusic);
     const bool loaded = LoadArchive(demoArchiveData, demoArchiveSize);
     if (!loaded) resetFreeCamera();

@@ -13,6 +13,18 @@ float rampInverse = 1.0f / 128;
 
 constexpr int64_t kOne = int64_t{1} << 32;
 
+// Where a run of frames is mixed: value A, and value B when the output has
+// two channels (null in mono, where B is never heard). A null a: nowhere, the
+// voices only move on.
+struct MixTarget {
+    float* a;
+    float* b;
+
+    MixTarget from(int frame) const {
+        return {a != nullptr ? a + frame : nullptr, b != nullptr ? b + frame : nullptr};
+    }
+};
+
 int64_t positionOf(const Voice& voice) { return (static_cast<int64_t>(voice.position) << 32) | voice.positionFraction; }
 
 void storePosition(Voice& voice, int64_t position) {
@@ -89,11 +101,13 @@ inline uint32_t pairAt(const int16_t* data, int32_t index) {
 // position), both values of a frame in one 32-bit read; the arithmetic then
 // runs over the fixed-size chunk, which the compiler turns into vector code
 // without changing a single operation of any frame. Always inlined, so that
-// it takes the instruction set of the mixSteady version it runs in.
+// it takes the instruction set of the mixSteady version it runs in. With
+// kBoth the chunk adds to value B as well, from the same sample values.
 constexpr int kChunkFrames = 32;
 
-[[gnu::always_inline]] inline int64_t mixSteadyChunk(const int16_t* data, float gain, float* out, int64_t position,
-                                                     int64_t step) {
+template <bool kBoth>
+[[gnu::always_inline]] inline int64_t mixSteadyChunk(const int16_t* data, float gainA, float gainB, MixTarget out,
+                                                     int64_t position, int64_t step) {
     uint32_t pairs[kChunkFrames];
     uint32_t fraction = static_cast<uint32_t>(position);
 #pragma GCC unroll 32
@@ -108,39 +122,58 @@ constexpr int kChunkFrames = 32;
         const float w = weightOf(fraction);
         const float s0 = static_cast<float>(static_cast<int32_t>(pairs[k] << 16) >> 16);
         const float s1 = static_cast<float>(static_cast<int32_t>(pairs[k]) >> 16);
-        out[k] += (s0 + w * (s1 - s0)) * gain;
+        const float s = s0 + w * (s1 - s0);
+        out.a[k] += s * gainA;
+        if constexpr (kBoth) out.b[k] += s * gainB;
         fraction += fractionStep;
     }
     return position;
 }
 
-// Mixes frames at a constant gain; returns the new position.
-SIMD_CLONES int64_t mixSteady(const Voice& voice, float* out, int frames, int64_t position, int64_t step) {
-    // A voice at gain 0 would add only zeros (at most turning -0 into +0,
-    // which rounds the same): it only moves on, as does a voice without out.
-    if (out == nullptr || voice.gainA == 0) return position + step * frames;
-    const float gain = voice.gainA * (1.0f / 255.0f);
-    const int16_t* data = voice.sample->data;
+template <bool kBoth>
+[[gnu::always_inline]] inline int64_t mixSteadyFrames(const int16_t* data, float gainA, float gainB, MixTarget out,
+                                                      int frames, int64_t position, int64_t step) {
     int k = 0;
     for (; k + kChunkFrames <= frames; k += kChunkFrames)
-        position = mixSteadyChunk(data, gain, out + k, position, step);
+        position = mixSteadyChunk<kBoth>(data, gainA, gainB, out.from(k), position, step);
     for (; k < frames; ++k) {
-        out[k] += interpolate(data, position) * gain;
+        const float s = interpolate(data, position);
+        out.a[k] += s * gainA;
+        if constexpr (kBoth) out.b[k] += s * gainB;
         position += step;
     }
     return position;
 }
 
-// Mixes frames while the gains ramp; returns the new position. Gain B is not
-// heard (the output is value A alone) but its ramp decides when ramps end
-// and restart, so it runs on just the same. Without out the gains still ramp
-// frame by frame, so that the ramp ends where mixing would have left it.
-int64_t mixRamped(Voice& voice, float* out, int frames, int64_t position, int64_t step) {
+// Mixes frames at constant gains; returns the new position.
+SIMD_CLONES int64_t mixSteady(const Voice& voice, MixTarget out, int frames, int64_t position, int64_t step) {
+    // A gain of 0 would add only zeros (at most turning -0 into +0, which
+    // rounds the same): a value at gain 0 is left alone, and a voice heard in
+    // neither value, or mixed into nothing, only moves on.
+    const bool heardInA = voice.gainA != 0, heardInB = out.b != nullptr && voice.gainB != 0;
+    if (out.a == nullptr || (!heardInA && !heardInB)) return position + step * frames;
+    const float gainA = voice.gainA * (1.0f / 255.0f);
+    const float gainB = voice.gainB * (1.0f / 255.0f);
+    const int16_t* data = voice.sample->data;
+    if (!heardInB) return mixSteadyFrames<false>(data, gainA, 0.0f, out, frames, position, step);
+    if (!heardInA) return mixSteadyFrames<false>(data, gainB, 0.0f, {out.b, nullptr}, frames, position, step);
+    return mixSteadyFrames<true>(data, gainA, gainB, out, frames, position, step);
+}
+
+// Mixes frames while the gains ramp; returns the new position. Both gains
+// ramp whether value B is mixed or not: B's ramp decides when ramps end and
+// restart. Without out the gains still ramp frame by frame, so that the ramp
+// ends where mixing would have left it.
+int64_t mixRamped(Voice& voice, MixTarget out, int frames, int64_t position, int64_t step) {
     float gainA = voice.rampCurrentA / 256.0f / 255.0f;
     float gainB = voice.rampCurrentB / 256.0f / 255.0f;
     const int16_t* data = voice.sample->data;
     for (int k = 0; k < frames; ++k) {
-        if (out != nullptr) out[k] += interpolate(data, position) * gainA;
+        if (out.a != nullptr) {
+            const float s = interpolate(data, position);
+            out.a[k] += s * gainA;
+            if (out.b != nullptr) out.b[k] += s * gainB;
+        }
         gainA += voice.rampDeltaA;
         gainB += voice.rampDeltaB;
         position += step;
@@ -189,8 +222,7 @@ bool crossBoundary(Voice& voice, int64_t& position) {
     return false;
 }
 
-// out is null when the voice moves on without sound.
-void mixVoice(Voice& voice, float* out, int frames) {
+void mixVoice(Voice& voice, MixTarget out, int frames) {
     if (voice.sample->data == nullptr) {  // the empty sample: nothing to play
         voice.sample = nullptr;
         voice.position = 0;
@@ -209,7 +241,7 @@ void mixVoice(Voice& voice, float* out, int frames) {
         const int64_t signedStep = voice.direction == kBackward ? -step : step;
         position = ramp > 0 ? mixRamped(voice, out, segment, position, signedStep)
                             : mixSteady(voice, out, segment, position, signedStep);
-        if (out != nullptr) out += segment;
+        out = out.from(segment);
         frames -= segment;
         if (rampEnds) continue;
         if (atBoundary && !crossBoundary(voice, position)) return;
@@ -217,7 +249,7 @@ void mixVoice(Voice& voice, float* out, int frames) {
     storePosition(voice, position);
 }
 
-void mixFrames(float* out, int frames) {
+void mixFrames(MixTarget out, int frames) {
     for (Voice& voice : voices)
         if (voice.sample != nullptr) mixVoice(voice, out, frames);
 }
@@ -250,14 +282,21 @@ int16_t OutputSample(float mixed) {
     return static_cast<int16_t>(static_cast<int32_t>(rounded) * 3);
 }
 
-SIMD_CLONES void OutputBlock(const float* mixed, int16_t* output) {
-    for (int k = 0; k < kBlockSamples; ++k) output[k] = OutputSample(mixed[k]);
+SIMD_CLONES void OutputBlock(const float* valueA, const float* valueB, int16_t* output) {
+    if (valueB == nullptr) {
+        for (int k = 0; k < kBlockSamples; ++k) output[k] = OutputSample(valueA[k]);
+        return;
+    }
+    for (int k = 0; k < kBlockSamples; ++k) {
+        output[2 * k] = OutputSample(valueB[k]);
+        output[2 * k + 1] = OutputSample(valueA[k]);
+    }
 }
 
 namespace {
 // Runs one block of the song: ticks at their boundaries, the voices mixed
-// into mix between them (or only moved on when mix is null).
-void runBlock(Song& song, float* mix) {
+// into mix between them (or only moved on when mix.a is null).
+void runBlock(Song& song, MixTarget mix) {
     int mixed = 0;
     uint32_t left = song.samplesLeftInTick;
     do {
@@ -266,7 +305,7 @@ void runBlock(Song& song, float* mix) {
             left = song.samplesPerTick;
         }
         const int n = left < static_cast<uint32_t>(kBlockSamples - mixed) ? static_cast<int>(left) : kBlockSamples - mixed;
-        mixFrames(mix != nullptr ? mix + mixed : nullptr, n);
+        mixFrames(mix.from(mixed), n);
         mixed += n;
         left -= static_cast<uint32_t>(n);
     } while (mixed < kBlockSamples);
@@ -274,13 +313,13 @@ void runBlock(Song& song, float* mix) {
 }
 }  // namespace
 
-void MixBlock(Song& song, int16_t* output) {
-    // Value A of each frame: the device plays mono from it alone, so value B
-    // is never mixed.
-    float* mix = new float[kBlockSamples]();
-    runBlock(song, mix);
-    OutputBlock(mix, output);
+void MixBlock(Song& song, int16_t* output, int channels) {
+    // Mono plays value A alone, so value B is mixed for stereo only.
+    float* mix = new float[static_cast<size_t>(kBlockSamples) * channels]();
+    const MixTarget target{mix, channels == kStereo ? mix + kBlockSamples : nullptr};
+    runBlock(song, target);
+    OutputBlock(target.a, target.b, output);
     delete[] mix;
 }
 
-void SkipBlock(Song& song) { runBlock(song, nullptr); }
+void SkipBlock(Song& song) { runBlock(song, {nullptr, nullptr}); }

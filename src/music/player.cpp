@@ -18,17 +18,21 @@ uint32_t samplesMixed = 0;
 // time of the song and are not handed to the waveOutDevice.
 uint32_t samplesToDrop = 0;
 uint32_t audioDeviceId = platform::WAVE_MAPPER;
+int outputChannels = kMono;
 platform::WaveOutHandle waveOutDevice = nullptr;
-int16_t outputBuffers[kBufferCount][kBlockSamples];
+// Room for a block of stereo frames; mono uses the first half.
+int16_t outputBuffers[kBufferCount][kBlockSamples * kStereo];
 platform::WaveHeader headers[kBufferCount];
 
 void openDevice() {
     if (waveOutDevice != nullptr) platform::waveOutClose(waveOutDevice);  // a second start replaces the first
-    const platform::WaveFormat format{platform::WAVE_FORMAT_PCM, 1, kMixRate, kMixRate * 2, 2, 16};
+    const auto frameBytes = static_cast<uint16_t>(outputChannels * sizeof(int16_t));
+    const platform::WaveFormat format{platform::WAVE_FORMAT_PCM, static_cast<uint16_t>(outputChannels), kMixRate,
+                                      kMixRate * frameBytes, frameBytes, 16};
     platform::waveOutOpen(&waveOutDevice, audioDeviceId, format, platform::WAVE_FORMAT_DIRECT);
     for (int k = 0; k < kBufferCount; ++k) {
         headers[k].data = reinterpret_cast<char*>(outputBuffers[k]);
-        headers[k].bufferLength = sizeof outputBuffers[k];
+        headers[k].bufferLength = kBlockSamples * frameBytes;
         headers[k].flags.store(platform::WHDR_DONE);
         platform::waveOutPrepareHeader(waveOutDevice, &headers[k]);
     }
@@ -73,9 +77,9 @@ void PumpAudio() {
     for (int k = 0; k < kBufferCount; ++k) {
         const uint32_t flags = headers[k].flags.load();
         if ((flags & platform::WHDR_INQUEUE) && !(flags & platform::WHDR_DONE)) continue;
-        MixBlock(*currentSong, outputBuffers[k]);
-        headers[k].data = reinterpret_cast<char*>(outputBuffers[k] + samplesToDrop);
-        headers[k].bufferLength = (kBlockSamples - samplesToDrop) * sizeof(int16_t);
+        MixBlock(*currentSong, outputBuffers[k], outputChannels);
+        headers[k].data = reinterpret_cast<char*>(outputBuffers[k] + samplesToDrop * outputChannels);
+        headers[k].bufferLength = (kBlockSamples - samplesToDrop) * outputChannels * sizeof(int16_t);
         samplesMixed += kBlockSamples - samplesToDrop;
         samplesToDrop = 0;
         platform::waveOutWrite(waveOutDevice, &headers[k]);
@@ -93,8 +97,12 @@ bool StopSong(Song*) { return false; }
 
 void SetAudioDevice(uint32_t deviceId) { audioDeviceId = deviceId; }
 
-void ConsumeAudio(uint32_t sampleCount, int16_t* destination) {
-    platform::waveOutConsume(waveOutDevice, sampleCount, destination);
+void SetOutputChannels(int channels) { outputChannels = channels == kStereo ? kStereo : kMono; }
+
+int OutputChannels() { return outputChannels; }
+
+void ConsumeAudio(uint32_t frameCount, int16_t* destination) {
+    platform::waveOutConsume(waveOutDevice, frameCount, destination);
 }
 
 uint32_t SamplesMixed() { return samplesMixed; }

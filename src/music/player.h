@@ -4,7 +4,8 @@
 struct Song;
 
 // The music output and clock, pumped by the main loop: eight queued buffers
-// of 1,024 mono samples at 44,100 Hz.
+// of 1,024 frames at 44,100 Hz, mono or stereo (mixer.h). The clock counts
+// frames.
 bool StartSong(Song* song);
 // Starts the song at fromSample, as if it had played from its start: the
 // music before it plays silently, and the clock starts at that sample.
@@ -26,9 +27,13 @@ bool StopSong(Song* song);
 // The output device the next StartSong opens (a platform WAVE_* id); the
 // default is the sound device, with the null device behind it.
 void SetAudioDevice(uint32_t deviceId);
-// Lets the on-demand device play sampleCount samples, copied to destination
-// when it is not null.
-void ConsumeAudio(uint32_t sampleCount, int16_t* destination);
-// Samples handed to the device since StartSong, counted from the start of
+// The output's channels the next StartSong opens the device with: kMono
+// (the default) or kStereo (mixer.h).
+void SetOutputChannels(int channels);
+int OutputChannels();
+// Lets the on-demand device play frameCount frames, copied to destination
+// (frameCount x OutputChannels() samples) when it is not null.
+void ConsumeAudio(uint32_t frameCount, int16_t* destination);
+// Frames handed to the device since StartSong, counted from the start of
 // the song.
 uint32_t SamplesMixed();

@@ -61,7 +61,8 @@ struct FilmEncoder {
     SwsContext* scaler = nullptr;
     int64_t picturesSent = 0;
     int64_t samplesSent = 0;
-    std::vector<float> pending;  // samples short of a whole AAC frame
+    int channels = 1;
+    std::vector<float> pending;  // frames short of a whole AAC frame, interleaved
     bool fileOpen = false;
 
     ~FilmEncoder() {
@@ -97,12 +98,16 @@ struct FilmEncoder {
         return drain(codec, stream, error);
     }
 
-    // count samples (at most a frame's worth) as one AAC frame.
-    bool sendSound(const float* samples, int count, std::string* error) {
+    // count interleaved frames (at most an AAC frame's worth) as one AAC
+    // frame, whose channels lie in planes of their own.
+    bool sendSound(const float* frames, int count, std::string* error) {
         const int writable = av_frame_make_writable(sound);
         if (writable < 0) return fail(error, "no sound frame", writable);
         sound->nb_samples = count;
-        std::copy(samples, samples + count, reinterpret_cast<float*>(sound->data[0]));
+        for (int c = 0; c < channels; ++c) {
+            auto* plane = reinterpret_cast<float*>(sound->data[c]);
+            for (int k = 0; k < count; ++k) plane[k] = frames[k * channels + c];
+        }
         sound->pts = samplesSent;
         samplesSent += count;
         return send(audio, audioStream, sound, error);
@@ -151,13 +156,15 @@ struct FilmEncoder {
         return true;
     }
 
-    bool openAudio(uint32_t sampleRate, std::string* error) {
+    bool openAudio(FilmSound wanted, std::string* error) {
+        const uint32_t sampleRate = wanted.sampleRate;
+        channels = wanted.channels;
         const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_AAC);
         if (encoder == nullptr) return fail(error, "FFmpeg has no AAC encoder");
         audio = avcodec_alloc_context3(encoder);
         audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
         audio->sample_rate = static_cast<int>(sampleRate);
-        av_channel_layout_default(&audio->ch_layout, 1);
+        av_channel_layout_default(&audio->ch_layout, channels);
         audio->bit_rate = kAudioBitRate;
         audio->time_base = AVRational{1, static_cast<int>(sampleRate)};
         audio->flags |= AV_CODEC_FLAG_BITEXACT;
@@ -189,19 +196,21 @@ struct FilmEncoder {
         return send(video, videoStream, picture, error);
     }
 
+    // samples: whole frames, interleaved.
     bool encodeSamples(const int16_t* samples, size_t count, std::string* error) {
         for (size_t k = 0; k < count; ++k) pending.push_back(samples[k] * (1.0f / 32768.0f));
-        const size_t frame = static_cast<size_t>(audio->frame_size);
+        const size_t frame = static_cast<size_t>(audio->frame_size) * channels;
         size_t used = 0;
         for (; pending.size() - used >= frame; used += frame)
-            if (!sendSound(pending.data() + used, static_cast<int>(frame), error)) return false;
+            if (!sendSound(pending.data() + used, audio->frame_size, error)) return false;
         pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
         return true;
     }
 
     bool complete(std::string* error) {
         // The last, shorter sound frame, then both encoders emptied.
-        if (!pending.empty() && !sendSound(pending.data(), static_cast<int>(pending.size()), error)) return false;
+        if (!pending.empty() && !sendSound(pending.data(), static_cast<int>(pending.size()) / channels, error))
+            return false;
         pending.clear();
         if (!send(video, videoStream, nullptr, error) || !send(audio, audioStream, nullptr, error)) return false;
         const int trailer = av_write_trailer(format);
@@ -298,18 +307,19 @@ struct Mp4Writer::State {
 Mp4Writer::Mp4Writer() = default;
 Mp4Writer::~Mp4Writer() = default;
 
-bool Mp4Writer::open(const std::string& path, uint32_t width, uint32_t height, uint32_t fps, uint32_t sampleRate,
+bool Mp4Writer::open(const std::string& path, uint32_t width, uint32_t height, uint32_t fps, FilmSound sound,
                      std::string* error) {
     // Only failures are worth a line; the encoders' notes are not.
     if (av_log_get_level() > AV_LOG_ERROR) av_log_set_level(AV_LOG_ERROR);
-    if (width < 2 || height < 2 || fps == 0 || sampleRate == 0) return fail(error, "no picture or sound to encode");
+    if (width < 2 || height < 2 || fps == 0 || sound.sampleRate == 0 || sound.channels < 1 || sound.channels > 2)
+        return fail(error, "no picture or sound to encode");
     state_ = std::make_unique<State>();
     FilmEncoder& e = state_->encoder;
     const int allocated = avformat_alloc_output_context2(&e.format, nullptr, "mp4", path.c_str());
     if (allocated < 0) return fail(error, "cannot make an MP4 file", allocated);
     e.format->flags |= AVFMT_FLAG_BITEXACT;  // no library versions in the file
     e.packet = av_packet_alloc();
-    if (!e.openVideo(width, height, fps, error) || !e.openAudio(sampleRate, error)) return false;
+    if (!e.openVideo(width, height, fps, error) || !e.openAudio(sound, error)) return false;
     const int opened = avio_open(&e.format->pb, path.c_str(), AVIO_FLAG_WRITE);
     if (opened < 0) return fail(error, "cannot create the file", opened);
     e.fileOpen = true;
@@ -342,14 +352,14 @@ bool Mp4Writer::addPicture(const uint8_t* pixels, int32_t pitch, std::string* er
     return true;
 }
 
-bool Mp4Writer::addSamples(const int16_t* samples, uint32_t count, std::string* error) {
+bool Mp4Writer::addSamples(const int16_t* samples, uint32_t frameCount, std::string* error) {
     State& s = *state_;
     {
         const std::lock_guard<std::mutex> held(s.lock);
         if (s.failed) return fail(error, s.error);
     }
     FilmEncoderJob job;
-    job.samples.assign(samples, samples + count);
+    job.samples.assign(samples, samples + static_cast<size_t>(frameCount) * s.encoder.channels);
     s.queue(std::move(job));
     return true;
 }

@@ -65,7 +65,7 @@ int waveOutOpen(WaveOutHandle* handle, uint32_t deviceId, const WaveFormat& form
         return MMSYSERR_ERROR;
     }
     auto* device = new WaveOutDevice();
-    device->bytesPerSample = format.blockAlign;
+    device->bytesPerFrame = format.blockAlign;
     device->deviceId = deviceId;
     if (deviceId == WAVE_MAPPER && (soundCardDriver.open == nullptr || !soundCardDriver.open(*device, format))) {
         std::fputs("no audio device: playing without sound\n", stderr);
@@ -103,9 +103,9 @@ int waveOutClose(WaveOutHandle handle) {
     return MMSYSERR_NOERROR;
 }
 
-void waveOutConsume(WaveOutHandle handle, uint32_t sampleCount, int16_t* destination) {
+void waveOutConsume(WaveOutHandle handle, uint32_t frameCount, int16_t* destination) {
     if (handle == nullptr || handle->deviceId != WAVE_ON_DEMAND) return;
-    handle->consume(reinterpret_cast<uint8_t*>(destination), sampleCount * handle->bytesPerSample);
+    handle->consume(reinterpret_cast<uint8_t*>(destination), frameCount * handle->bytesPerFrame);
 }
 
 uint32_t waveOutDeviceId(WaveOutHandle handle) { return handle != nullptr ? handle->deviceId : 0; }

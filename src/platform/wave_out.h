@@ -51,9 +51,10 @@ int waveOutWrite(WaveOutHandle handle, WaveHeader* header);
 // Stops playing and releases the device; queued buffers stay as they are.
 int waveOutClose(WaveOutHandle handle);
 
-// The on-demand device plays sampleCount samples now, copying them to
-// destination when it is not null (silence where the queue runs dry).
-void waveOutConsume(WaveOutHandle handle, uint32_t sampleCount, int16_t* destination);
+// The on-demand device plays frameCount frames (a sample per channel) now,
+// copying them to destination when it is not null (silence where the queue
+// runs dry).
+void waveOutConsume(WaveOutHandle handle, uint32_t frameCount, int16_t* destination);
 // Which device was actually opened (WAVE_NULL_DEVICE after a fallback).
 uint32_t waveOutDeviceId(WaveOutHandle handle);
 

@@ -13,7 +13,7 @@ namespace platform {
 
 struct WaveOutDevice {
     uint32_t deviceId = WAVE_ON_DEMAND;
-    uint32_t bytesPerSample = 2;
+    uint32_t bytesPerFrame = 2;  // the format's block align
     std::mutex mutex;
     // The ring of queued buffers, in the order written; at most eight are
     // queued by the player, the ring has room for more.

@@ -62,6 +62,17 @@ TEST(CommandLine, LivePlaybackStartsFromAGivenTime) {
     EXPECT_EQ(parsed.options.rangeFromMs, 61500u);
 }
 
+// The sound's channels: the song's own unless asked for; --music names a module.
+TEST(CommandLine, MusicAndItsChannels) {
+    const ParsedCommandLine music = parse({"--music", "song.xm", "--capture", "f.mp4"});
+    ASSERT_EQ(music.error, "");
+    EXPECT_EQ(music.options.musicPath, "song.xm");
+    EXPECT_EQ(music.options.outputChannels, 0);
+    EXPECT_EQ(parse({"--stereo"}).options.outputChannels, 2);
+    EXPECT_EQ(parse({"--mono", "--music", "a.xm"}).options.outputChannels, 1);
+    EXPECT_EQ(parse({"--mono", "--mono"}).options.outputChannels, 1);
+}
+
 struct BadCommandLine {
     std::vector<const char*> args;
     const char* error;
@@ -88,6 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{{"--bench", "--from", "900", "--to", "100"}, "--to must come after --from"},
         BadCommandLine{{"--bench", "--capture", "f%05d.png"}, "--bench and --capture cannot be combined"},
         BadCommandLine{{"--passes"}, "--passes goes with --bench"},
+        BadCommandLine{{"--music"}, "--music needs a module file name"},
+        BadCommandLine{{"--stereo", "--mono"}, "--stereo and --mono cannot be combined"},
         BadCommandLine{{"--capture", "f%05d.png", "--passes"}, "--passes goes with --bench"},
         BadCommandLine{{"--screenshot", "5", "a.png", "--bench"},
                        "--screenshot cannot be combined with --capture or --bench"},

@@ -167,12 +167,18 @@ TEST(Mixer, OutputStageMatchesNearestClampTripleClamp) {
         values.push_back(static_cast<float>(i));
     }
     values.resize((values.size() + kBlockSamples - 1) / kBlockSamples * kBlockSamples, 0.0f);
-    std::vector<int16_t> output(values.size());
-    for (size_t at = 0; at < values.size(); at += kBlockSamples)
-        OutputBlock(values.data() + at, output.data() + at);
+    // Stereo frames take value B from the values backwards, on the left.
+    const std::vector<float> backwards(values.rbegin(), values.rend());
+    std::vector<int16_t> output(values.size()), stereo(2 * values.size());
+    for (size_t at = 0; at < values.size(); at += kBlockSamples) {
+        OutputBlock(values.data() + at, nullptr, output.data() + at);
+        OutputBlock(values.data() + at, backwards.data() + at, stereo.data() + 2 * at);
+    }
     for (size_t k = 0; k < values.size(); ++k) {
         ASSERT_EQ(output[k], referenceOutput(values[k])) << "block conversion of " << std::hexfloat << values[k];
         ASSERT_EQ(OutputSample(values[k]), referenceOutput(values[k])) << "conversion of " << std::hexfloat << values[k];
+        ASSERT_EQ(stereo[2 * k], referenceOutput(backwards[k])) << "left of " << std::hexfloat << backwards[k];
+        ASSERT_EQ(stereo[2 * k + 1], output[k]) << "right of " << std::hexfloat << values[k];
     }
 }
 

@@ -48,7 +48,7 @@ TEST_F(OstrelXm, RendersTheSongOnceThrough) {
     song.patterns[0].at(0, 0, 2) = {49, 1, 0, 0, 0};
     song.patterns[0].at(8, 1, 2) = {61, 1, 0x20, 0, 0};
     ASSERT_TRUE(writeFile(module, writeXm(song)));
-    const ProcessResult result = runProcess({OSTREL_XM_TOOL, module, wav});
+    const ProcessResult result = runProcess({OSTREL_XM_TOOL, module, wav, "--mono"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::vector<uint8_t> bytes = readAll(wav);
     ASSERT_GE(bytes.size(), 44u);
@@ -67,9 +67,64 @@ TEST_F(OstrelXm, RendersTheSongOnceThrough) {
 
 TEST_F(OstrelXm, RendersTheSecondsAskedFor) {
     ASSERT_TRUE(writeFile(module, writeXm(smallModule())));
-    const ProcessResult result = runProcess({OSTREL_XM_TOOL, module, wav, "--seconds", "3"});
+    ProcessResult result = runProcess({OSTREL_XM_TOOL, module, wav, "--seconds", "3"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(readAll(wav).size(), 44u + 3 * 44100 * 4);  // stereo, a module file's default
+    result = runProcess({OSTREL_XM_TOOL, module, wav, "--seconds", "3", "--mono"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(readAll(wav).size(), 44u + 3 * 44100 * 2);
+    result = runProcess({OSTREL_XM_TOOL, module, wav, "--mono", "--stereo"});
+    EXPECT_EQ(result.exitCode, 2);
+}
+
+// Four instruments, each a steady level of 8,000 at full volume, panned 0,
+// 64, 192 and 255, each sounding alone for a row of its own (a note, then
+// volume 0 on the next row). A voice of volume v and panning p adds the
+// sample x v x p / 255 / 255 (whole gains) to the right and x v x (255 - p)
+// / 255 / 255 to the left; the output stage triples each. The mono rendering
+// is the right channel alone.
+TEST_F(OstrelXm, StereoCarriesEachInstrumentWhereItsPanningPutsIt) {
+    struct Panned {
+        uint8_t panning;
+        int left, right;  // 3 x round(8000 x gain / 255) with gain = 127 x p / 255 and 127 x (255 - p) / 255
+    };
+    const Panned cases[] = {{0, 3 * 3984, 0}, {64, 3 * 2980, 3 * 973}, {192, 3 * 973, 3 * 2980}, {255, 0, 3 * 3984}};
+    XmModule song = smallModule(4, 8, 0);
+    song.speed = 6;
+    song.bpm = 125;  // 882 samples a tick, 5,292 a row
+    for (int i = 0; i < 4; ++i) {
+        XmSample steady;
+        steady.data.assign(20000, 8000);
+        steady.loop = XmLoop::forward;
+        steady.loopLength = 20000;
+        steady.panning = cases[i].panning;
+        song.instruments.push_back(instrumentWith(steady));
+        song.patterns[0].at(2 * i, i, 4) = {49, static_cast<uint8_t>(i + 1), 0, 0, 0};
+        song.patterns[0].at(2 * i + 1, i, 4) = {0, 0, 0, kSetVolume, 0};
+    }
+    ASSERT_TRUE(writeFile(module, writeXm(song)));
+    ProcessResult result = runProcess({OSTREL_XM_TOOL, module, wav, "--stereo"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<uint8_t> stereoBytes = readAll(wav);
+    ASSERT_EQ(stereoBytes[22], 2);
+    const std::vector<int16_t> stereo = wavSamples(stereoBytes);
+    result = runProcess({OSTREL_XM_TOOL, module, wav, "--mono"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<int16_t> mono = wavSamples(readAll(wav));
+    constexpr size_t kRow = 5292;
+    ASSERT_EQ(stereo.size(), 2 * 8 * kRow);
+    ASSERT_EQ(mono.size(), 8 * kRow);
+    for (int i = 0; i < 4; ++i) {
+        // Past the 128-frame fade-in, before the silencing row.
+        for (size_t frame = 2 * i * kRow + 200; frame < (2 * i + 1) * kRow; frame += 97) {
+            EXPECT_EQ(stereo[2 * frame], cases[i].left) << "panning " << int{cases[i].panning} << " frame " << frame;
+            EXPECT_EQ(stereo[2 * frame + 1], cases[i].right) << "panning " << int{cases[i].panning} << " frame " << frame;
+        }
+        // The row after is silent on both sides, once the fade-out is over.
+        EXPECT_EQ(stereo[2 * ((2 * i + 2) * kRow - 10)], 0);
+        EXPECT_EQ(stereo[2 * ((2 * i + 2) * kRow - 10) + 1], 0);
+    }
+    for (size_t frame = 0; frame < mono.size(); ++frame) ASSERT_EQ(mono[frame], stereo[2 * frame + 1]) << frame;
 }
 
 TEST_F(OstrelXm, RefusesWhatItCannotLoad) {

@@ -101,7 +101,8 @@ TEST_F(OstrelXmSong, PrintsLevelsPerPatternAndNotesPerInstrument) {
     const ProcessResult result = runProcess({OSTREL_XM_TOOL, module, wav, "--levels"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("length 3.84 s"), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find(" 0 of 169344 samples at the clamp"), std::string::npos) << result.out;
+    // Both channels of a module file's stereo rendering count.
+    EXPECT_NE(result.out.find(" 0 of 338688 samples at the clamp"), std::string::npos) << result.out;
     // Order 1 is marked from the start of the block of 1,024 samples where
     // it begins (83,968 = 82 blocks).
     EXPECT_NE(result.out.find("\n    1       1      1.90 "), std::string::npos) << result.out;

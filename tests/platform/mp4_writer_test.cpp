@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <string>
@@ -52,7 +53,7 @@ protected:
     // instead of running behind.
     bool write(const std::string& file, bool pauses, std::string* error) {
         platform::Mp4Writer film;
-        if (!film.open(file, kWidth, kHeight, kFps, kRate, error)) return false;
+        if (!film.open(file, kWidth, kHeight, kFps, {kRate, 1}, error)) return false;
         for (uint32_t n = 0; n < kPictures; ++n) {
             const std::vector<uint8_t> rows = picture(n);
             const std::vector<int16_t> sound = samples(n);
@@ -123,7 +124,7 @@ TEST_F(FilmWriter, FailedWriteOnTheEncoderThreadIsReported) {
     {
         const FileSizeLimit limit(64 * 1024);
         platform::Mp4Writer film;
-        ASSERT_TRUE(film.open(files.path("limited.mp4"), kNoiseWidth, kNoiseHeight, kFps, kRate, &error)) << error;
+        ASSERT_TRUE(film.open(files.path("limited.mp4"), kNoiseWidth, kNoiseHeight, kFps, {kRate, 1}, &error)) << error;
         for (uint32_t n = 0; n < 30 && written; ++n) {
             for (uint8_t& byte : noise) byte = static_cast<uint8_t>((state = state * 214013 + 2531011) >> 16);
             const std::vector<int16_t> sound = samples(n);
@@ -143,13 +144,50 @@ TEST_F(FilmWriter, WriterDroppedBeforeFinishingEndsItsThread) {
     const std::string dropped = files.path("dropped.mp4");
     {
         platform::Mp4Writer film;
-        ASSERT_TRUE(film.open(dropped, kWidth, kHeight, kFps, kRate, &error)) << error;
+        ASSERT_TRUE(film.open(dropped, kWidth, kHeight, kFps, {kRate, 1}, &error)) << error;
         for (uint32_t n = 0; n < kPictures; ++n) {
             const std::vector<uint8_t> rows = picture(n);
             ASSERT_TRUE(film.addPicture(rows.data(), kWidth * 4, &error)) << error;
         }
     }
     EXPECT_FALSE(readFilm(dropped).pictures.size() == kPictures);
+}
+
+// Stereo frames come interleaved, left first: a tone on the left and
+// silence on the right must come back in those channels.
+TEST_F(FilmWriter, StereoSoundKeepsItsChannelsApart) {
+    std::string error;
+    const std::string path = files.path("stereo.mp4");
+    {
+        platform::Mp4Writer film;
+        ASSERT_TRUE(film.open(path, kWidth, kHeight, kFps, {kRate, 2}, &error)) << error;
+        for (uint32_t n = 0; n < kPictures; ++n) {
+            const std::vector<uint8_t> rows = picture(n);
+            std::vector<int16_t> frames;
+            for (uint32_t k = 0; k < kSamplesPerPicture; ++k) {
+                const double t = static_cast<double>(n * kSamplesPerPicture + k) / kRate;
+                frames.push_back(static_cast<int16_t>(12000 * std::sin(2 * M_PI * 440 * t)));
+                frames.push_back(0);
+            }
+            ASSERT_TRUE(film.addPicture(rows.data(), kWidth * 4, &error) &&
+                        film.addSamples(frames.data(), kSamplesPerPicture, &error))
+                << error;
+        }
+        ASSERT_TRUE(film.finish(&error)) << error;
+    }
+    const FilmContents film = readFilm(path);
+    ASSERT_EQ(film.channels, 2);
+    ASSERT_EQ(film.sound.size(), 2u);
+    // Levels away from the ends, where the encoder's priming and padding lie.
+    const auto rms = [](const std::vector<float>& channel) {
+        double energy = 0;
+        const size_t from = 4096, to = channel.size() - 4096;
+        for (size_t k = from; k < to; ++k) energy += double{channel[k]} * channel[k];
+        return std::sqrt(energy / static_cast<double>(to - from));
+    };
+    ASSERT_GT(film.sound[0].size(), 3 * 4096u);
+    EXPECT_NEAR(rms(film.sound[0]), 12000 / 32768.0 / std::sqrt(2.0), 0.01);
+    EXPECT_LT(rms(film.sound[1]), 0.001);
 }
 
 }  // namespace

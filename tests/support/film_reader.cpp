@@ -51,8 +51,13 @@ void keepPicture(const AVFrame* frame, FilmContents& film) {
 void keepSound(const AVFrame* frame, FilmContents& film) {
     film.decodedSamples += static_cast<uint64_t>(frame->nb_samples);
     if (frame->format != AV_SAMPLE_FMT_FLTP) return;
-    const float* samples = reinterpret_cast<const float*>(frame->data[0]);
-    for (int k = 0; k < frame->nb_samples; ++k) film.audioPeak = std::max(film.audioPeak, std::fabs(samples[k]));
+    const int channels = frame->ch_layout.nb_channels;
+    if (film.sound.size() < static_cast<size_t>(channels)) film.sound.resize(static_cast<size_t>(channels));
+    for (int c = 0; c < channels; ++c) {
+        const float* samples = reinterpret_cast<const float*>(frame->data[c]);
+        film.sound[c].insert(film.sound[c].end(), samples, samples + frame->nb_samples);
+        for (int k = 0; k < frame->nb_samples; ++k) film.audioPeak = std::max(film.audioPeak, std::fabs(samples[k]));
+    }
 }
 
 void receive(Decoder& decoder, AVFrame* frame, FilmContents& film, bool video) {

@@ -16,6 +16,7 @@ struct FilmContents {
     int sampleRate = 0, channels = 0;
     uint64_t decodedSamples = 0;
     float audioPeak = 0;  // the largest decoded magnitude, 1 = full scale
+    std::vector<std::vector<float>> sound;  // the decoded samples of each channel, 1 = full scale
 
     // The colour of a pixel of picture n.
     uint32_t rgbAt(size_t n, int x, int y) const;

@@ -31,18 +31,19 @@ Level levelOf(const std::vector<int16_t>& samples, uint64_t from, uint64_t to) {
 }
 }  // namespace
 
-void printLevels(std::FILE* out, const std::vector<int16_t>& samples, const std::vector<OrderStart>& starts,
-                 const Song& song) {
+void printLevels(std::FILE* out, const std::vector<int16_t>& samples, int channels,
+                 const std::vector<OrderStart>& starts, const Song& song) {
     const Level whole = levelOf(samples, 0, samples.size());
+    const uint64_t frames = samples.size() / static_cast<size_t>(channels);
     std::fprintf(out, "length %.2f s; peak %.1f dBFS, RMS %.1f dBFS; %llu of %zu samples at the clamp (%.4f %%)\n",
-                 static_cast<double>(samples.size()) / kMixRate, whole.peakDb, whole.rmsDb,
+                 static_cast<double>(frames) / kMixRate, whole.peakDb, whole.rmsDb,
                  static_cast<unsigned long long>(whole.clamped), samples.size(),
                  100.0 * static_cast<double>(whole.clamped) / std::max<size_t>(samples.size(), 1));
     std::fprintf(out, "order pattern   start s   peak dBFS   RMS dBFS   clamped\n");
     for (size_t i = 0; i < starts.size(); ++i) {
-        const uint64_t from = std::min<uint64_t>(starts[i].sample, samples.size());
-        const uint64_t to = i + 1 < starts.size() ? std::min<uint64_t>(starts[i + 1].sample, samples.size()) : samples.size();
-        const Level level = levelOf(samples, from, to);
+        const uint64_t from = std::min<uint64_t>(starts[i].frame, frames);
+        const uint64_t to = i + 1 < starts.size() ? std::min<uint64_t>(starts[i + 1].frame, frames) : frames;
+        const Level level = levelOf(samples, from * channels, to * channels);
         std::fprintf(out, "%5d %7d %9.2f %11.1f %10.1f %9llu\n", starts[i].order, starts[i].pattern,
                      static_cast<double>(from) / kMixRate, level.peakDb, level.rmsDb,
                      static_cast<unsigned long long>(level.clamped));

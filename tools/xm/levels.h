@@ -5,9 +5,9 @@
 
 struct Song;
 
-// Where one pass through an order position starts in the rendered samples.
+// Where one pass through an order position starts in the rendered frames.
 struct OrderStart {
-    uint64_t sample;
+    uint64_t frame;
     int order, pattern;
 };
 
@@ -15,7 +15,8 @@ struct OrderStart {
 constexpr int kClampLevel = 32700;
 
 // Prints, for the whole rendering and for each order position: peak and RMS
-// in dBFS and the samples at the clamp; then how many notes each instrument
+// in dBFS and the samples at the clamp, over every channel's samples (frames
+// of channels samples, interleaved); then how many notes each instrument
 // plays once through the order list.
-void printLevels(std::FILE* out, const std::vector<int16_t>& samples, const std::vector<OrderStart>& starts,
-                 const Song& song);
+void printLevels(std::FILE* out, const std::vector<int16_t>& samples, int channels,
+                 const std::vector<OrderStart>& starts, const Song& song);

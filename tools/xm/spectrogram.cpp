@@ -35,10 +35,11 @@ std::vector<int> binsOfRows(uint32_t rate) {
 }
 }  // namespace
 
-bool writeSpectrogram(const std::string& path, const std::vector<int16_t>& samples, uint32_t rate,
+bool writeSpectrogram(const std::string& path, const std::vector<int16_t>& samples, int channels, uint32_t rate,
                       const std::vector<uint64_t>& marks, std::string* error) {
     const uint64_t hop = rate / kSpectrogramPixelsPerSecond;
-    const int width = std::max<int>(1, static_cast<int>(samples.size() / hop));
+    const int64_t frames = static_cast<int64_t>(samples.size()) / channels;
+    const int width = std::max<int>(1, static_cast<int>(static_cast<uint64_t>(frames) / hop));
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * kSpectrogramHeight * 4, 0);
 
     double* in = fftw_alloc_real(kWindow);
@@ -51,7 +52,10 @@ bool writeSpectrogram(const std::string& path, const std::vector<int16_t>& sampl
         const int64_t centre = static_cast<int64_t>(x * hop + hop / 2);
         for (int k = 0; k < kWindow; ++k) {
             const int64_t at = centre - kWindow / 2 + k;
-            const double value = at >= 0 && at < static_cast<int64_t>(samples.size()) ? samples[static_cast<size_t>(at)] : 0;
+            double value = 0;  // the frame's channels mixed down
+            for (int c = 0; at >= 0 && at < frames && c < channels; ++c)
+                value += samples[static_cast<size_t>(at * channels + c)];
+            value /= channels;
             in[k] = value * 0.5 * (1 - std::cos(2 * M_PI * k / kWindow));
         }
         fftw_execute(plan);

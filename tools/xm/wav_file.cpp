@@ -26,27 +26,29 @@ bool WavFile::fail(std::string* error) {
     return false;
 }
 
-bool WavFile::open(const char* path, uint32_t rate, uint64_t sampleCount, std::string* error) {
-    if (sampleCount > kLargestData / 2) {
-        *error = "too long for a WAV file (" + std::to_string(sampleCount) + " samples)";
+bool WavFile::open(const char* path, uint32_t rate, uint16_t channels, uint64_t frameCount, std::string* error) {
+    const uint32_t frameBytes = 2u * channels;
+    if (frameCount > kLargestData / frameBytes) {
+        *error = "too long for a WAV file (" + std::to_string(frameCount) + " frames)";
         return false;
     }
+    channels_ = channels;
     errno = 0;
     file_ = std::fopen(path, "wb");
     if (file_ == nullptr) return fail(error);
     buffer_ = std::make_unique<char[]>(kBufferBytes);
     std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferBytes);
-    const uint32_t dataBytes = static_cast<uint32_t>(sampleCount * 2);
+    const uint32_t dataBytes = static_cast<uint32_t>(frameCount * frameBytes);
     ByteWriter header;
     header.raw("RIFF", 4);
     header.u32(kHeaderBytes - 8 + dataBytes);
     header.raw("WAVEfmt ", 8);
     header.u32(16);
     header.u16(1);  // PCM
-    header.u16(1);  // mono
+    header.u16(channels);
     header.u32(rate);
-    header.u32(rate * 2);
-    header.u16(2);
+    header.u32(rate * frameBytes);
+    header.u16(static_cast<uint16_t>(frameBytes));
     header.u16(16);
     header.raw("data", 4);
     header.u32(dataBytes);
@@ -54,9 +56,10 @@ bool WavFile::open(const char* path, uint32_t rate, uint64_t sampleCount, std::s
     return std::fwrite(header.bytes().data(), 1, header.size(), file_) == header.size() || fail(error);
 }
 
-bool WavFile::write(const int16_t* samples, size_t count, std::string* error) {
+bool WavFile::write(const int16_t* frames, size_t frameCount, std::string* error) {
     errno = 0;
-    return std::fwrite(samples, 2, count, file_) == count || fail(error);
+    const size_t count = frameCount * channels_;
+    return std::fwrite(frames, 2, count, file_) == count || fail(error);
 }
 
 bool WavFile::close(std::string* error) {

@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+
+struct Song;
+
+// A module from a file, with the samples it carries as a tracker stores them
+// (8 or 16 bit, delta-coded). Null when the file cannot be read or is not a
+// module the player can play, with the reason in *error as one line for the
+// user. Leaves the module callbacks registered, serving no bytes.
+Song* LoadModuleFile(const std::string& path, std::string* error);
