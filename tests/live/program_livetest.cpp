@@ -18,6 +18,7 @@
 #include "live/live_program.h"
 #include "live/still_archive.h"
 #include "live/x_server.h"
+#include "music/music_fixture.h"
 #include "support/run_process.h"
 
 namespace {
@@ -184,11 +185,13 @@ TEST(LiveWindow, ResizedKeepsTheLetterboxAndClosingEnds) {
     EXPECT_EQ(messages(program.err()), std::vector<std::string>{"no audio device: playing without sound"});
 }
 
-// The song as ostrel-xm renders it: 16-bit mono samples.
-std::vector<int16_t> renderedSong(int seconds) {
+// The song as ostrel-xm renders it: 16-bit samples, of the built-in song
+// (mono) or of a module file in stereo (frames interleaved).
+std::vector<int16_t> renderedSong(int seconds, const std::string& module = "") {
     const TestFile wav("song.wav");
     const ProcessResult r =
-        runProcess({OSTREL_XM_TOOL, "--built-in", wav.path, "--seconds", std::to_string(seconds)});
+        module.empty() ? runProcess({OSTREL_XM_TOOL, "--built-in", wav.path, "--seconds", std::to_string(seconds)})
+                       : runProcess({OSTREL_XM_TOOL, module, wav.path, "--stereo", "--seconds", std::to_string(seconds)});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::ifstream in(wav.path, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -208,7 +211,7 @@ std::vector<int16_t> renderedSong(int seconds) {
 }
 
 // What the disk driver received: the device's format is the song's, 16-bit
-// mono at 44,100 Hz.
+// at 44,100 Hz, mono or stereo.
 std::vector<int16_t> receivedSound(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -290,6 +293,28 @@ TEST(LivePlayback, FromATimeStartsTheSongThere) {
     const size_t from = 6789u * kMixRate / 1000;
     const std::vector<int16_t> received = receivedSound(sound.path);
     EXPECT_GE(songSamplesReceived(song, from, received), 2 * kMixRate);
+}
+
+// A module file given with --music plays in stereo: the device receives its
+// frames as ostrel-xm renders them in stereo, for the first ten seconds.
+TEST(LivePlayback, ModuleFilePlaysInStereo) {
+    XServer server(1024, 768);
+    ASSERT_TRUE(server.running());
+    const TestFile sound("sound-stereo.raw");
+    const TestFile module("tune.xm");
+    ASSERT_TRUE(writeFile(module.path, writeXm(pannedTune())));
+    const StillArchiveFile archive;
+    LiveProgram program(server, archive.arguments({"--music", module.path}),
+                        {"OSTREL_DEBUG_OUTPUT=1", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + sound.path});
+    const std::vector<int16_t> song = renderedSong(10, module.path);
+    ASSERT_TRUE(program.waitForMusicTime(11000, seconds(60))) << program.err();
+    ASSERT_TRUE(sendKeys(server, {"key", "Escape"}));
+    ASSERT_EQ(program.wait(seconds(10)), 0) << program.err();
+
+    ASSERT_EQ(song.size(), 2u * 10 * kMixRate);
+    const std::vector<int16_t> received = receivedSound(sound.path);
+    ASSERT_GE(received.size(), song.size());
+    EXPECT_EQ(songSamplesReceived(song, 0, received), song.size());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Builds modules with the XM writer and loads them through the memory-file
 // callbacks, the way the program loads its own.
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -77,4 +78,45 @@ inline std::vector<uint8_t> moduleEndingInSample(uint32_t written, uint32_t decl
 inline void startQuietly(Song* song) {
     SetAudioDevice(platform::WAVE_ON_DEMAND);
     StartSong(song);
+}
+
+// A tune as a tracker would hold it, 15.36 s long (two patterns of 64 rows,
+// 0.12 s each): a 16-bit sine panned left of centre, an 8-bit triangle
+// panned right and a one-shot 16-bit falling thump in the centre, all looped
+// as stored, so the two channels of a stereo rendering differ throughout.
+inline XmModule pannedTune() {
+    XmModule song;
+    song.channels = 3;
+    song.speed = 6;
+    song.bpm = 125;
+    song.orders = {0, 1};
+    constexpr double kTwoPi = 6.283185307179586;
+    XmSample sine;
+    for (int k = 0; k < 400; ++k) sine.data.push_back(static_cast<int16_t>(12000 * std::sin(kTwoPi * k / 100)));
+    sine.loop = XmLoop::forward;
+    sine.loopLength = 400;
+    sine.panning = 40;
+    sine.relativeNote = 24;  // C-4 plays the 100-sample period at 334 Hz
+    XmSample triangle;
+    triangle.sixteenBit = false;
+    for (int k = 0; k < 128; ++k) triangle.data.push_back(static_cast<int16_t>(k < 64 ? k * 3 - 96 : (127 - k) * 3 - 96));
+    triangle.loop = XmLoop::forward;
+    triangle.loopLength = 128;
+    triangle.panning = 215;
+    triangle.relativeNote = 24;
+    XmSample thump;
+    for (int k = 0; k < 8000; ++k)
+        thump.data.push_back(static_cast<int16_t>(20000 * std::exp(-k / 2000.0) * std::sin(kTwoPi * k * (80 - k / 200.0) / 44100)));
+    thump.relativeNote = 29;  // C-4 plays it at 44,092 Hz
+    thump.finetune = -28;
+    song.instruments = {instrumentWith(sine), instrumentWith(triangle), instrumentWith(thump)};
+    for (int p = 0; p < 2; ++p) {
+        XmPattern pattern;
+        pattern.rows = 64;
+        for (int row = 0; row < 64; row += 8) pattern.at(row, 0, 3) = {static_cast<uint8_t>(37 + (row / 8 + p * 3) % 12), 1, 0, 0, 0};
+        for (int row = 2; row < 64; row += 4) pattern.at(row, 1, 3) = {static_cast<uint8_t>(49 + (row / 4) % 5 * 2), 2, 0, 0, 0};
+        for (int row = 0; row < 64; row += 16) pattern.at(row, 2, 3) = {49, 3, 0, 0, 0};
+        song.patterns.push_back(pattern);
+    }
+    return song;
 }
