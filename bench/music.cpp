@@ -88,39 +88,42 @@ void reportAudioRate(benchmark::State& state) {
 }
 
 // The real case: the sequencer retriggers, the old notes play on at gain 0.
+// The argument is the output's channels (1: mono, 2: stereo).
 void BM_MixBlock48Voices(benchmark::State& state) {
+    const int channels = static_cast<int>(state.range(0));
     const std::vector<uint8_t> bytes = busyModule();
     Song* song = startBusySong(bytes);
-    std::vector<int16_t> out(kBlockSamples);
-    for (int k = 0; k < 64; ++k) MixBlock(*song, out.data());
+    std::vector<int16_t> out(kBlockSamples * kStereo);
+    for (int k = 0; k < 64; ++k) MixBlock(*song, out.data(), channels);
     state.counters["voices"] = soundingVoices();
     for (auto _ : state) {
-        MixBlock(*song, out.data());
+        MixBlock(*song, out.data(), channels);
         benchmark::DoNotOptimize(out.data());
     }
     reportAudioRate(state);
     FreeSong(song);
 }
-BENCHMARK(BM_MixBlock48Voices);
+BENCHMARK(BM_MixBlock48Voices)->Arg(kMono)->Arg(kStereo);
 
 // The worst case: 48 voices all audible, no tick work.
 void BM_MixBlock48AudibleVoices(benchmark::State& state) {
+    const int channels = static_cast<int>(state.range(0));
     const std::vector<uint8_t> bytes = busyModule();
     Song* song = startBusySong(bytes);
-    std::vector<int16_t> out(kBlockSamples);
-    for (int k = 0; k < 64; ++k) MixBlock(*song, out.data());
+    std::vector<int16_t> out(kBlockSamples * kStereo);
+    for (int k = 0; k < 64; ++k) MixBlock(*song, out.data(), channels);
     song->tickHandler = [](Song*) {};
     for (Voice& voice : voices)
         if (voice.sample != nullptr) voice.gainA = voice.gainB = 20;
     state.counters["voices"] = soundingVoices();
     for (auto _ : state) {
-        MixBlock(*song, out.data());
+        MixBlock(*song, out.data(), channels);
         benchmark::DoNotOptimize(out.data());
     }
     reportAudioRate(state);
     FreeSong(song);
 }
-BENCHMARK(BM_MixBlock48AudibleVoices);
+BENCHMARK(BM_MixBlock48AudibleVoices)->Arg(kMono)->Arg(kStereo);
 
 void BM_AllocationsPerBlock(benchmark::State& state) {
     const std::vector<uint8_t> bytes = busyModule();

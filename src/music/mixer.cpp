@@ -109,6 +109,7 @@ template <bool kBoth>
 [[gnu::always_inline]] inline int64_t mixSteadyChunk(const int16_t* data, float gainA, float gainB, MixTarget out,
                                                      int64_t position, int64_t step) {
     uint32_t pairs[kChunkFrames];
+    float values[kChunkFrames];
     uint32_t fraction = static_cast<uint32_t>(position);
 #pragma GCC unroll 32
     for (int k = 0; k < kChunkFrames; ++k) {
@@ -122,11 +123,15 @@ template <bool kBoth>
         const float w = weightOf(fraction);
         const float s0 = static_cast<float>(static_cast<int32_t>(pairs[k] << 16) >> 16);
         const float s1 = static_cast<float>(static_cast<int32_t>(pairs[k]) >> 16);
-        const float s = s0 + w * (s1 - s0);
-        out.a[k] += s * gainA;
-        if constexpr (kBoth) out.b[k] += s * gainB;
+        values[k] = s0 + w * (s1 - s0);
         fraction += fractionStep;
     }
+    // The two values are mixed in loops of their own: the compiler cannot
+    // tell that they never overlap, and would not vectorise one loop that
+    // writes both.
+    for (int k = 0; k < kChunkFrames; ++k) out.a[k] += values[k] * gainA;
+    if constexpr (kBoth)
+        for (int k = 0; k < kChunkFrames; ++k) out.b[k] += values[k] * gainB;
     return position;
 }
 
