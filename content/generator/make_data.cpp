@@ -1,14 +1,15 @@
 // Builds our demo's data into the directory given as the first argument:
-// the music from the song's text given as the second, the show cut to it by
-// the script given as the third, and the test show. Deterministic: the same
-// sources give the same bytes.
+// the music from the song source given as the second (our song's text, or a
+// tracker's module built in as it is), the show cut to it by the script given
+// as the third, and the test show. Deterministic: the same sources give the
+// same bytes.
 #include <cstdio>
 #include <string>
 
+#include "built_in_music.h"
 #include "demo_archive.h"
 #include "demo_clips.h"
 #include "ogg_encoder.h"
-#include "song_compiler.h"
 #include "test_show.h"
 
 namespace {
@@ -36,20 +37,20 @@ std::vector<int16_t> stereoTestSignal() {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: ostrel-make-data OUTPUT_DIR SONG_FILE SCRIPT_FILE\n");
+        std::fprintf(stderr, "usage: ostrel-make-data OUTPUT_DIR (SONG_FILE | MODULE.xm) SCRIPT_FILE\n");
         return 2;
     }
     const std::string dir = argv[1];
-    CompiledSong music;
+    BuiltInMusic music;
     std::vector<std::string> errors;
     ArchiveSpec demo;
-    if (!compileSongFile(argv[2], &music, &errors) || !buildDemoArchive(music.module, argv[3], &demo, &errors)) {
+    if (!readBuiltInMusic(argv[2], &music, &errors) || !buildDemoArchive(music.timing, argv[3], &demo, &errors)) {
         for (const std::string& error : errors) std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
     if (!write(dir + "/archive.bin", writeArchive(demo))) return 1;
     if (!write(dir + "/test-show.bin", writeArchive(testShowArchive()))) return 1;
-    if (!write(dir + "/module.xm", writeXm(music.module))) return 1;
+    if (!write(dir + "/module.xm", music.module)) return 1;
     for (size_t i = 0; i < music.sounds.size(); ++i) {
         const std::vector<uint8_t> stream = encodeOggVorbis(music.sounds[i], 1, kStreamRate, kStreamQuality,
                                                             kFirstStreamSerial + static_cast<int>(i));

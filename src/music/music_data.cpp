@@ -12,14 +12,20 @@ OggStream findStream(const char* type, int id) {
     if (data == nullptr) return {};
     return {static_cast<const uint8_t*>(data), platform::SizeofResource(resource)};
 }
+
+// Our own song has a stream for its first instrument; a tracker's module has none.
+bool haveInstrumentStreams() { return platform::FindResource(0, kStreamResourceType) != nullptr; }
 }  // namespace
 
 Song* CreateMusicPlayer() {
     const OggStream module = findStream(kModuleResourceType, kModuleResourceId);
     SetModuleBlock(module.start, module.size);
+    RegisterFileCallbacks(ModuleOpen, ModuleClose, ModuleRead, ModuleSeek, ModuleTell);
+    if (!haveInstrumentStreams()) return CreateSong("", nullptr, nullptr);
     OggStream streams[kOggStreamCount];
     for (int i = 0; i < kOggStreamCount; ++i) streams[i] = findStream(kStreamResourceType, i);
     SetOggStreams(streams, kOggStreamCount);
-    RegisterFileCallbacks(ModuleOpen, ModuleClose, ModuleRead, ModuleSeek, ModuleTell);
     return CreateSong("", DecodeOggSample, nullptr);
 }
+
+int BuiltInSongChannels() { return haveInstrumentStreams() ? 1 : 2; }

@@ -32,6 +32,9 @@ TEST(BuiltInMusic, LoadsTheModuleWithItsDecodedInstruments) {
     }
 }
 
+// Our song's instruments come as streams, and its mix is made for one channel.
+TEST(BuiltInMusic, IsMeantForOneChannel) { EXPECT_EQ(BuiltInSongChannels(), 1); }
+
 TEST(BuiltInMusic, PlaysAudiblyWithoutClipping) {
     SongPtr song(CreateMusicPlayer());
     ASSERT_NE(song, nullptr);
