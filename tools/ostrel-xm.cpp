@@ -79,7 +79,7 @@ bool parse(int argc, char** argv, Options& options) {
     if (places.size() != (builtIn ? 1u : 2u)) return false;
     options.module = builtIn ? nullptr : places[0];
     options.wav = places.back();
-    if (options.channels == 0) options.channels = builtIn ? kMono : kStereo;
+    if (options.channels == 0) options.channels = builtIn ? BuiltInSongChannels() : kStereo;
     return true;
 }
 
@@ -97,7 +97,9 @@ Song* loadBuiltIn() {
     Song* song = CreateMusicPlayer();
     const double ms = 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     if (song == nullptr) std::fprintf(stderr, "ostrel-xm: this build has no built-in song\n");
-    else std::fprintf(stderr, "ostrel-xm: loaded the built-in song and decoded its instruments in %.0f ms of CPU\n", ms);
+    else if (BuiltInSongChannels() == kMono)
+        std::fprintf(stderr, "ostrel-xm: loaded the built-in song and decoded its instruments in %.0f ms of CPU\n", ms);
+    else std::fprintf(stderr, "ostrel-xm: loaded the built-in module with its own samples in %.0f ms of CPU\n", ms);
     return song;
 }
 

@@ -59,7 +59,7 @@ const char* usageText() {
            "  --music FILE           play an Extended Module (.xm) with its own samples instead of the\n"
            "                         built-in song\n"
            "  --stereo, --mono       the sound's channels, live and in films (default: stereo for --music,\n"
-           "                         mono for the built-in song, which is mixed for one channel)\n"
+           "                         mono for our own song, which is mixed for one channel)\n"
            "  --help                 show this text\n"
            "  --version              show the version\n";
 }

@@ -54,7 +54,7 @@ void logFrameTime(uint32_t timeMs) {
 void chooseMusic(const ProgramOptions& options) {
     const bool outside = musicSong != nullptr;
     if (!outside) musicSong = CreateMusicPlayer();
-    SetOutputChannels(options.outputChannels != 0 ? options.outputChannels : outside ? kStereo : kMono);
+    SetOutputChannels(options.outputChannels != 0 ? options.outputChannels : outside ? kStereo : BuiltInSongChannels());
 }
 
 void idleStep() {

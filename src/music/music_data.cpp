@@ -1,6 +1,7 @@
 #include "music/music_data.h"
 
 #include "music/memory_file.h"
+#include "music/mixer.h"
 #include "music/module_loader.h"
 #include "music/ogg_sample.h"
 #include "platform/resources.h"
@@ -28,4 +29,4 @@ Song* CreateMusicPlayer() {
     return CreateSong("", DecodeOggSample, nullptr);
 }
 
-int BuiltInSongChannels() { return haveInstrumentStreams() ? 1 : 2; }
+int BuiltInSongChannels() { return haveInstrumentStreams() ? kMono : kStereo; }

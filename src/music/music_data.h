@@ -16,6 +16,7 @@ constexpr const char* kStreamResourceType = "OGGVORBIS";
 // creates the song (null when the module is missing or cannot be loaded).
 Song* CreateMusicPlayer();
 
-// Channels the built-in song is meant for: 1 for our own song, whose instruments come as
-// streams and which is mixed for the panned value alone; 2 for a tracker's module built in.
+// The output channels the built-in song is meant for (mixer.h): kMono for
+// our own song, whose instruments come as streams and which is mixed for
+// the panned value alone; kStereo for a tracker's module built in.
 int BuiltInSongChannels();

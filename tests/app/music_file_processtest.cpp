@@ -32,25 +32,11 @@ struct UnplayableModule {
 
 std::vector<uint8_t> textOf(const std::string& text) { return {text.begin(), text.end()}; }
 
-std::vector<uint8_t> randomBytes(size_t n) {
-    std::vector<uint8_t> bytes(n);
-    uint32_t state = 7;
-    for (uint8_t& byte : bytes) byte = static_cast<uint8_t>((state = state * 1103515245 + 12345) >> 16);
-    return bytes;
-}
-
-// The signature and a few bytes of the header after it.
-std::vector<uint8_t> truncatedHeader() {
-    std::vector<uint8_t> bytes = writeXm(smallModule());
-    bytes.resize(70);
-    return bytes;
-}
-
 TEST(MusicFile, WhatCannotBePlayedIsOneLineAndExitCodeOne) {
     TestFiles files;
     const UnplayableModule cases[] = {
         {"random bytes", randomBytes(5000), "", "not an Extended Module"},
-        {"truncated header", truncatedHeader(), "", "its header is beyond the player"},
+        {"truncated header", moduleCutInItsHeader(), "", "its header is beyond the player"},
         {"text", textOf("title: my song\nbpm: 125\n"), "", "not an Extended Module"},
         {"folder", {}, "/", "cannot read '/': Is a directory"},
         {"missing", {}, "/no-such-folder/song.xm", "cannot read '/no-such-folder/song.xm': No such file or directory"},

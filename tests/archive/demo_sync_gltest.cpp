@@ -18,7 +18,7 @@
 #include "scene/timeline.h"
 #include "scene/track.h"
 #include "support/program_graphics.h"
-#include "../music/music_fixture.h"
+#include "music/music_fixture.h"
 
 namespace {
 

@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "../music/music_fixture.h"
+#include "music/music_fixture.h"
 #include "archive/archive_inspection.h"
 #include "byte_writer.h"
 #include "scene/timeline.h"
@@ -127,31 +128,17 @@ TEST_F(MakeData, RefusesAModuleThatJumps) {
 
 struct Refusal {
     const char* name;
-    std::vector<uint8_t> (*bytes)();  // null: no file at all
+    std::optional<std::vector<uint8_t>> bytes;  // none: no file at all
     const char* reason;
 };
 
 void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
 
-std::vector<uint8_t> randomBytes() {
-    std::vector<uint8_t> bytes(3000);
-    uint32_t state = 12345;
-    for (uint8_t& b : bytes) b = static_cast<uint8_t>((state = state * 1103515245u + 12345u) >> 24);
-    return bytes;
-}
-
-// The signature and the first fields, cut off before the tempo.
-std::vector<uint8_t> truncatedHeader() {
-    std::vector<uint8_t> bytes = writeXm(trackerModule());
-    bytes.resize(70);
-    return bytes;
-}
-
 class MakeDataRefuses : public MakeData, public testing::WithParamInterface<Refusal> {};
 
 TEST_P(MakeDataRefuses, WhatThePlayerCannotLoadWithOneLine) {
-    if (GetParam().bytes != nullptr) {
-        ASSERT_TRUE(writeFile(song, GetParam().bytes()));
+    if (GetParam().bytes) {
+        ASSERT_TRUE(writeFile(song, *GetParam().bytes));
     }
     const ProcessResult result = make();
     EXPECT_EQ(result.exitCode, 1);
@@ -164,9 +151,9 @@ TEST_P(MakeDataRefuses, WhatThePlayerCannotLoadWithOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Songs, MakeDataRefuses,
-    testing::Values(Refusal{"RandomBytes", randomBytes, "not an Extended Module"},
-                    Refusal{"TruncatedHeader", truncatedHeader, "its header is beyond the player"},
-                    Refusal{"MissingFile", nullptr, "No such file"}),
+    testing::Values(Refusal{"RandomBytes", randomBytes(3000), "not an Extended Module"},
+                    Refusal{"TruncatedHeader", moduleCutInItsHeader(), "its header is beyond the player"},
+                    Refusal{"MissingFile", std::nullopt, "No such file"}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "../music/music_fixture.h"
+#include "music/music_fixture.h"
 #include "song_clock.h"
 
 namespace {

@@ -120,3 +120,19 @@ inline XmModule pannedTune() {
     }
     return song;
 }
+
+// Files that are no module the player can play: bytes of a fixed
+// pseudo-random run, and a module cut off inside its header (the signature
+// and the first fields, before the tempo).
+inline std::vector<uint8_t> randomBytes(size_t count) {
+    std::vector<uint8_t> bytes(count);
+    uint32_t state = 12345;
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+    return bytes;
+}
+
+inline std::vector<uint8_t> moduleCutInItsHeader() {
+    std::vector<uint8_t> bytes = writeXm(smallModule());
+    bytes.resize(70);
+    return bytes;
+}
