@@ -11,6 +11,7 @@
 #include "platform/gfx/d3d9.h"
 #include "platform/gpu_wait.h"
 #include "platform/monotonic_clock.h"
+#include "platform/stop_signals.h"
 #include "render/device.h"
 #include "render/frame_stages.h"
 #include "render/layer_table.h"
@@ -237,7 +238,10 @@ int runBench(const FrameRange& range, Song* song, bool timePasses) {
     renderRunUp(range.fromMs);
     const bool music = startOfflineMusic(song, range.fromMs);
     BenchSummary summary;
-    for (uint32_t n = 0; n < range.count; ++n) {
+    // A stop signal ends the run after the frame being drawn; what was
+    // measured until then is printed.
+    uint32_t n = 0;
+    for (; n < range.count && platform::stopSignal() == 0; ++n) {
         FrameStageTotals frame{};
         PassTimes framePasses{};
         if (timePasses) startPassTiming(framePasses);
@@ -264,6 +268,11 @@ int runBench(const FrameRange& range, Song* song, bool timePasses) {
         if (timePasses) addPassTimes(summary.passes[onTop], framePasses);
         addGlCalls(summary, glCallsBefore, platform::gfx::stateCacheCounts(device));
     }
-    printSummary(summary, range);
-    return 0;
+    FrameRange measured = range;
+    if (n < range.count) {
+        measured.toMs = n > 0 ? captureFrameTime(range.fromMs, range.fps, n - 1) + 1 : range.fromMs;
+        std::printf("bench stopped by %s after %u of %u frames\n\n", platform::stopSignalName(), n, range.count);
+    }
+    printSummary(summary, measured);
+    return n < range.count ? platform::stopExitCode() : 0;
 }

@@ -2,21 +2,28 @@
 
 #include <cctype>
 #include <cstring>
+#include <optional>
 
 namespace {
 
 // Decimal digits only, within 32 bits.
-bool parseMilliseconds(const char* text, uint32_t* value) {
-    if (*text == '\0') return false;
-    uint64_t v = 0;
-    for (const char* p = text; *p != '\0'; ++p) {
-        if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
-        v = v * 10 + static_cast<uint64_t>(*p - '0');
-        if (v > UINT32_MAX) return false;
-    }
-    *value = static_cast<uint32_t>(v);
+bool parseWholeNumber(const char* text, uint32_t* value) {
+    const std::optional<SongTime> time = parseSongTime(text);
+    if (!time || time->kind != SongTime::Kind::milliseconds) return false;
+    *value = time->first;
     return true;
 }
+
+// A time, with its milliseconds when it is given in them.
+bool parseTime(const char* text, SongTime* time, uint32_t* ms) {
+    const std::optional<SongTime> parsed = parseSongTime(text);
+    if (!parsed) return false;
+    *time = *parsed;
+    if (parsed->kind == SongTime::Kind::milliseconds) *ms = parsed->first;
+    return true;
+}
+
+constexpr const char* kTimeForms = "a time (milliseconds, ORDER.ROW or BAR:BEAT)";
 
 bool endsWith(const std::string& text, const char* suffix) {
     const size_t n = std::strlen(suffix);
@@ -46,12 +53,12 @@ const char* usageText() {
            "  --no-intro             skip the console boot intro\n"
            "  --no-warm-up           skip drawing every scene and effect once at start-up; the first frame\n"
            "                         of each then prepares its GL programs\n"
-           "  --screenshot MS FILE   write the frame at music time MS as a PNG\n"
+           "  --screenshot TIME FILE write the frame at music time TIME as a PNG (FILE ends in .png)\n"
            "  --capture FILE         render offline, frame by frame, to FILE: .mp4 (H.264 + AAC)\n"
            "                         or PNG files named by a pattern with a frame number (%05d)\n"
            "  --fps N                capture frame rate (default 60)\n"
-           "  --from MS, --to MS     time range for --capture / --bench (default: the whole song, once through);\n"
-           "                         --from alone starts the presentation at MS\n"
+           "  --from TIME, --to TIME time range for --capture / --bench (default: the whole song, once through);\n"
+           "                         --from alone starts the presentation at TIME\n"
            "  --bench                headless timing run: per-stage frame statistics on standard output\n"
            "  --passes               with --bench: wait for GL after every pass and show each pass's share\n"
            "                         of the frame, per scene on top (slower frames; the shares are the point)\n"
@@ -61,7 +68,11 @@ const char* usageText() {
            "  --stereo, --mono       the sound's channels, live and in films (default: stereo for --music,\n"
            "                         mono for our own song, which is mixed for one channel)\n"
            "  --help                 show this text\n"
-           "  --version              show the version\n";
+           "  --version              show the version\n"
+           "\n"
+           "TIME is milliseconds of music (61500), or a place in the song as the script writes it:\n"
+           "ORDER.ROW (4.32: order position 4, row 32; 4.4 is row 4) or BAR:BEAT (17:3, bars of 4 beats\n"
+           "of 4 rows, from 1:1), converted through the song's own speed and tempo.\n";
 }
 
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
@@ -103,8 +114,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         } else if (std::strcmp(arg, "--screenshot") == 0) {
             const char* time = value();
             const char* file = value();
-            if (time == nullptr || file == nullptr || !parseMilliseconds(time, &options.screenshotTimeMs))
-                return fail("--screenshot needs a time in milliseconds and a file name");
+            if (time == nullptr || file == nullptr ||
+                !parseTime(time, &options.screenshotTime, &options.screenshotTimeMs))
+                return fail(std::string("--screenshot needs ") + kTimeForms + " and a file name");
+            if (!endsWith(file, ".png")) return fail("--screenshot writes PNG files: the name must end in .png");
             options.screenshot = true;
             options.screenshotPath = file;
         } else if (std::strcmp(arg, "--bench") == 0) {
@@ -117,15 +130,16 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
             options.capturePattern = pattern;
         } else if (std::strcmp(arg, "--fps") == 0) {
             const char* n = value();
-            if (n == nullptr || !parseMilliseconds(n, &options.captureFps) || options.captureFps == 0 ||
+            if (n == nullptr || !parseWholeNumber(n, &options.captureFps) || options.captureFps == 0 ||
                 options.captureFps > 1000)
                 return fail("--fps needs a frame rate from 1 to 1000");
             fpsGiven = true;
         } else if (std::strcmp(arg, "--from") == 0 || std::strcmp(arg, "--to") == 0) {
             const bool from = arg[2] == 'f';
             const char* time = value();
-            if (time == nullptr || !parseMilliseconds(time, from ? &options.rangeFromMs : &options.rangeToMs))
-                return fail(std::string(arg) + " needs a time in milliseconds");
+            if (time == nullptr || !parseTime(time, from ? &options.rangeFrom : &options.rangeTo,
+                                              from ? &options.rangeFromMs : &options.rangeToMs))
+                return fail(std::string(arg) + " needs " + kTimeForms);
             (from ? fromGiven : toGiven) = true;
         } else {
             return fail(std::string("unknown option '") + arg + "'");
@@ -140,10 +154,30 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     }
     if (options.screenshot) return fail("--screenshot cannot be combined with --capture or --bench");
     if (options.bench && !options.capturePattern.empty()) return fail("--bench and --capture cannot be combined");
-    if (!options.capturePattern.empty() && !capturesFilm(options) && !isFramePattern(options.capturePattern))
+    if (!options.capturePattern.empty() && !capturesFilm(options) &&
+        (!isFramePattern(options.capturePattern) || !endsWith(options.capturePattern, ".png")))
         return fail("--capture needs a film (.mp4) or a pattern with one frame number, such as frames/%05d.png");
-    if (toGiven && options.rangeToMs <= options.rangeFromMs) return fail("--to must come after --from");
+    const bool rangeInMs = options.rangeFrom.kind == SongTime::Kind::milliseconds &&
+                           options.rangeTo.kind == SongTime::Kind::milliseconds;
+    if (toGiven && rangeInMs && options.rangeToMs <= options.rangeFromMs) return fail("--to must come after --from");
     return parsed;
+}
+
+bool resolveSongTimes(ProgramOptions& options, Song* song, std::string* error) {
+    const auto resolve = [&](const char* option, const SongTime& time, uint32_t* ms) {
+        if (time.kind == SongTime::Kind::milliseconds || songTimeMs(time, song, ms, error)) return true;
+        *error = std::string(option) + " " + *error;
+        return false;
+    };
+    if (!resolve("--screenshot", options.screenshotTime, &options.screenshotTimeMs) ||
+        !resolve("--from", options.rangeFrom, &options.rangeFromMs) ||
+        !resolve("--to", options.rangeTo, &options.rangeToMs))
+        return false;
+    if (options.rangeToMs != 0 && options.rangeToMs <= options.rangeFromMs) {
+        *error = "--to must come after --from";
+        return false;
+    }
+    return true;
 }
 
 bool rendersOffline(const ProgramOptions& options) {

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/song_time.h"
+
 // What the user asked for on the command line.
 struct ProgramOptions {
     bool windowed = false;
@@ -19,7 +21,8 @@ struct ProgramOptions {
 
     // Offline rendering: frames at chosen music times instead of the clock.
     bool screenshot = false;
-    uint32_t screenshotTimeMs = 0;
+    SongTime screenshotTime;
+    uint32_t screenshotTimeMs = 0;  // screenshotTime in ms, once the song is known
     std::string screenshotPath;
     // An .mp4 film, or PNG file names with one integer conversion (%05d);
     // empty: no capture.
@@ -30,6 +33,7 @@ struct ProgramOptions {
     // from rangeFromMs up to rangeToMs (exclusive; 0: the end of the song).
     // Live playback starts at rangeFromMs.
     uint32_t captureFps = 60;
+    SongTime rangeFrom, rangeTo;  // as given; in ms below once the song is known
     uint32_t rangeFromMs = 0;
     uint32_t rangeToMs = 0;
 };
@@ -39,7 +43,13 @@ struct ParsedCommandLine {
     std::string error;  // non-empty when the command line is not understood
 };
 
+// Times given in milliseconds are in the *Ms fields at once; those given as
+// places in the song wait for resolveSongTimes.
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv);
+
+// Turns the times given as places in the song into milliseconds of that
+// song and checks the range again; false with the reason.
+bool resolveSongTimes(ProgramOptions& options, Song* song, std::string* error);
 
 // Whether the options render offline (screenshot, capture, bench): at chosen
 // music times, without the intro and without showing anything.

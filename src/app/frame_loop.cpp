@@ -4,6 +4,7 @@
 #include "music/mixer.h"
 #include "music/song_length.h"
 #include "platform/media.h"
+#include "platform/stop_signals.h"
 #include "render/frame_clock.h"
 
 void renderFrameAt(uint32_t timeMs) {
@@ -14,7 +15,10 @@ void renderFrameAt(uint32_t timeMs) {
 }
 
 void renderRunUp(uint32_t timeMs) {
-    for (uint32_t t : runUpTimes(timeMs)) renderFrameAt(t);
+    for (uint32_t t : runUpTimes(timeMs)) {
+        if (platform::stopSignal() != 0) return;  // the run ends: no frame of it is kept
+        renderFrameAt(t);
+    }
 }
 
 std::vector<uint32_t> runUpTimes(uint32_t timeMs) {

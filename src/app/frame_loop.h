@@ -25,7 +25,7 @@ constexpr uint32_t kRunUpFps = 60;
 // The times of the run-up frames before timeMs, oldest first; none before 0.
 std::vector<uint32_t> runUpTimes(uint32_t timeMs);
 
-// Renders the run-up frames before timeMs.
+// Renders the run-up frames before timeMs; none after a stop signal.
 void renderRunUp(uint32_t timeMs);
 
 // Frame n of a capture is rendered at from + n x 1000 / fps (truncated), for

@@ -8,8 +8,10 @@
 #include "app/offline_music.h"
 #include "music/mixer.h"
 #include "music/player.h"
+#include "music/song_length.h"
 #include "platform/mp4_writer.h"
 #include "platform/png_file.h"
+#include "platform/stop_signals.h"
 #include "render/device.h"
 
 namespace {
@@ -120,15 +122,29 @@ public:
         if (!progressLineOpen) std::fputc('\n', stderr);
     }
 
+    // After a stop signal: the line says how far the capture came, and the
+    // exit code says it was stopped.
+    int stopped(uint32_t done) const {
+        std::fprintf(stderr, "\rcapture stopped by %s after %u of %u frames%*s\n", platform::stopSignalName(), done,
+                     count_, 20, "");
+        progressLineOpen = false;
+        return platform::stopExitCode();
+    }
+
 private:
     uint32_t count_;
     std::chrono::steady_clock::time_point start_;
 };
 
+// Frames are drawn until a stop signal arrives: the frame being drawn is
+// completed, and no frame is started after it.
+bool stopRequested() { return platform::stopSignal() != 0; }
+
 int capturePictures(const std::string& pattern, const FrameRange& range) {
     const ProgressBar progress(range.count);
     renderRunUp(range.fromMs);
     for (uint32_t n = 0; n < range.count; ++n) {
+        if (stopRequested()) return progress.stopped(n);
         renderFrameAt(captureFrameTime(range.fromMs, range.fps, n));
         if (!writeBackBuffer(framePath(pattern, n))) return 1;
         progress.show(n + 1);
@@ -161,7 +177,11 @@ int captureFilm(const std::string& path, const FrameRange& range, Song* song) {
         progress.show(n + 1);
         return 0;
     };
-    for (uint32_t n = 0; n < range.count; ++n) {
+    // A stop signal ends the film after the frame being drawn: it is
+    // completed with the frames and sound made so far.
+    uint32_t done = 0;
+    for (; done < range.count && !stopRequested(); ++done) {
+        const uint32_t n = done;
         renderFrameAt(captureFrameTime(range.fromMs, range.fps, n));
         if (!readBack.queue(n)) return cannotWrite(path, kUnreadable);
         std::vector<int16_t>& sound = samples[n % 2];
@@ -172,14 +192,24 @@ int captureFilm(const std::string& path, const FrameRange& range, Song* song) {
             if (const int failed = handOver(n - 1)) return failed;
         }
     }
-    if (const int failed = handOver(range.count - 1)) return failed;
-    return film.finish(&error) ? 0 : cannotWrite(path, error);
+    if (done > 0) {
+        if (const int failed = handOver(done - 1)) return failed;
+    }
+    if (!film.finish(&error)) return cannotWrite(path, error);
+    return done < range.count ? progress.stopped(done) : 0;
 }
 
 }  // namespace
 
 int renderOffline(const ProgramOptions& options, Song* song) {
     if (options.screenshot) {
+        // As a capture's range, the screenshot's time lies within the song once through.
+        const uint32_t songMs = song != nullptr ? SongSamplesToMs(MeasureSongLength(song)) : UINT32_MAX;
+        if (options.screenshotTimeMs >= songMs) {
+            std::fprintf(stderr, "ostrel: --screenshot %u lies after the end of the song (%u ms)\n",
+                         options.screenshotTimeMs, songMs);
+            return 1;
+        }
         renderRunUp(options.screenshotTimeMs);
         renderFrameAt(options.screenshotTimeMs);
         return writeBackBuffer(options.screenshotPath) ? 0 : 1;

@@ -21,6 +21,7 @@
 #include "platform/process.h"
 #include "platform/resources.h"
 #include "platform/sound_card.h"
+#include "platform/stop_signals.h"
 #include "render/device.h"
 #include "render/shader_set.h"
 
@@ -55,6 +56,13 @@ void chooseMusic(const ProgramOptions& options) {
     const bool outside = musicSong != nullptr;
     if (!outside) musicSong = CreateMusicPlayer();
     SetOutputChannels(options.outputChannels != 0 ? options.outputChannels : outside ? kStereo : BuiltInSongChannels());
+}
+
+// A start-up the options make impossible: one line, exit code 1.
+int refuseStart(const std::string& error) {
+    std::fprintf(stderr, "ostrel: %s\n", error.c_str());
+    shutdownGraphics();
+    return 1;
 }
 
 void idleStep() {
@@ -107,22 +115,29 @@ int runProgram(const ProgramOptions& options, const std::string& programPath) {
     const bool offline = rendersOffline(options);
     platform::AllocConsole();
     if (!options.noIntro && !offline) runConsoleIntro(programPath);
+    // From here on a stop signal ends the run cleanly (until here it ends
+    // the process, as there is nothing to finish).
+    platform::installStopSignals();
     startStartupClock();
     // An archive given on the command line replaces the built-in one.
     if (options.archivePath.empty()) findDemoArchive();
     if (!initGraphics(platform::SW_SHOWNORMAL)) return 1;
     markStartupStage(StartupStage::kWindowAndDevice);
+    // Times given as places in the song are found in it: the run refuses
+    // one the song does not reach.
+    ProgramOptions timed = options;
+    std::string error;
     if (offline) {
         // Clip pictures follow the frame times, so the same times give the
         // same pictures however fast the clips decode.
         platform::UseMediaFrameClock(true);
-        // A screenshot plays no music.
-        if (!options.screenshot) chooseMusic(options);
+        chooseMusic(options);
         markStartupStage(StartupStage::kMusic);
+        if (!resolveSongTimes(timed, musicSong, &error)) return refuseStart(error);
         const bool loaded = LoadArchive(demoArchiveData, demoArchiveSize);
         markStartupStage(StartupStage::kArchive);
-        if (loaded) warmUp(options);
-        const int code = loaded ? renderOffline(options, musicSong) : 1;
+        if (loaded) warmUp(timed);
+        const int code = loaded ? renderOffline(timed, musicSong) : 1;
         shutdownGraphics();
         return code;
     }
@@ -130,12 +145,13 @@ int runProgram(const ProgramOptions& options, const std::string& programPath) {
     // A null song makes the music calls do nothing.
     chooseMusic(options);
     markStartupStage(StartupStage::kMusic);
+    if (!resolveSongTimes(timed, musicSong, &error)) return refuseStart(error);
     const bool loaded = LoadArchive(demoArchiveData, demoArchiveSize);
     if (!loaded) resetFreeCamera();
     markStartupStage(StartupStage::kArchive);
     if (loaded) warmUp(options);
     platform::UseSoundCard();
-    StartSongAt(musicSong, MusicMsToSamples(options.rangeFromMs));
+    StartSongAt(musicSong, MusicMsToSamples(timed.rangeFromMs));
     runMainLoop(idleStep);
 
     StopSong(musicSong);

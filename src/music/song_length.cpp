@@ -35,7 +35,7 @@ private:
 };
 }  // namespace
 
-uint64_t MeasureSongLength(Song* song, uint64_t limit) {
+uint64_t WalkSongOnce(Song* song, uint64_t limit, const RowVisitor& rowStarted) {
     const SavedSampleRecords saved(*song);
     RewindSong(song);
     bool visited[kOrderTableSize] = {};
@@ -44,17 +44,21 @@ uint64_t MeasureSongLength(Song* song, uint64_t limit) {
         // Tick 0 moves to the next row: to the order the song jumps to, if
         // any, else on within the same order (the very first tick enters
         // order 0).
-        if (song->tick == 0) {
+        const bool rowStarts = song->tick == 0;
+        if (rowStarts) {
             const bool moving = song->nextOrder >= 0 || samples == 0;
             const int next = song->nextOrder >= 0 ? song->nextOrder : song->order;
             if (moving && visited[next]) return samples;
             visited[next] = true;
         }
         ProcessTick(song);
+        if (rowStarts && rowStarted && !rowStarted(song->order, song->row, samples)) return samples;
         samples += song->samplesPerTick;
     }
     return limit;
 }
+
+uint64_t MeasureSongLength(Song* song, uint64_t limit) { return WalkSongOnce(song, limit, nullptr); }
 
 uint32_t SongSamplesToMs(uint64_t samples) {
     return static_cast<uint32_t>((samples * 1000 + kMixRate - 1) / kMixRate);

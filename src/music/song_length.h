@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 struct Song;
 
@@ -13,6 +14,14 @@ constexpr uint64_t kLongestSongSamples = 600ull * 44100;
 // left mid-song: call it before StartSong, never while the song plays. What
 // the ticks change in the song's samples is put back.
 uint64_t MeasureSongLength(Song* song, uint64_t limit = kLongestSongSamples);
+
+// Called at the start of every row played: its order position, its row and
+// the sample it starts at. Returning false ends the walk there.
+using RowVisitor = std::function<bool(int order, int row, uint64_t sample)>;
+
+// Runs the song once through as MeasureSongLength does, showing each row to
+// rowStarted (may be empty) as it starts; returns the samples run.
+uint64_t WalkSongOnce(Song* song, uint64_t limit, const RowVisitor& rowStarted);
 
 // A length in samples as whole milliseconds, rounded up.
 uint32_t SongSamplesToMs(uint64_t samples);

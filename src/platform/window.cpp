@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/stop_signals.h"
 
 namespace platform {
 
@@ -26,6 +27,7 @@ std::vector<RegisteredClass> registeredClasses;
 std::deque<Message> queuedMessages;
 Window* liveWindow = nullptr;
 bool quitPosted = false;
+bool stopPosted = false;  // a stop signal's close, posted once
 int quitCode = 0;
 int cursorCount = 0;
 
@@ -53,12 +55,17 @@ void post(uint32_t code, uintptr_t wParam = 0) {
     queuedMessages.push_back(Message{liveWindow, code, wParam, 0});
 }
 
-// Turns pending SDL events into window messages.
+// Turns pending SDL events into window messages; a stop signal closes the
+// window as the user would.
 void translateEvents() {
+    if (stopSignal() != 0 && !stopPosted) {
+        stopPosted = true;
+        post(WM_CLOSE);
+    }
     SDL_Event event;
     while (SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_PollEvent(&event)) {
         switch (event.type) {
-            case SDL_QUIT:  // also raised by SIGINT and SIGTERM
+            case SDL_QUIT:
                 post(WM_CLOSE);
                 break;
             case SDL_WINDOWEVENT:

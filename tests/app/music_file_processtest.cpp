@@ -17,8 +17,6 @@
 
 namespace {
 
-const std::string kTestShow = std::string(OSTREL_GEN_DIR) + "/test-show.bin";
-
 // A video driver that does not exist: a run that opened a window would fail
 // with another message.
 const std::vector<std::string> kNoWindow = {"SDL_VIDEODRIVER=no-such-driver"};
@@ -63,7 +61,7 @@ TEST(MusicFile, FuzzRegressionModulesPlayOrAreRefused) {
     for (const auto& entry : std::filesystem::directory_iterator(std::string(OSTREL_FUZZ_REGRESSIONS_DIR) + "/module")) {
         const std::string name = entry.path().filename().string();
         const ProcessResult r =
-            runProcess({OSTREL_PROGRAM, "--music", entry.path().string(), "--archive", kTestShow, "--capture",
+            runProcess({OSTREL_PROGRAM, "--music", entry.path().string(), "--archive", testShowArchive(), "--capture",
                         files.path(name + ".mp4"), "--to", "1000", "--fps", "4"});
         played += 1;
         EXPECT_TRUE(r.exitCode == 0 || (r.exitCode == 1 && r.err.find('\n') == r.err.size() - 1))
@@ -87,7 +85,7 @@ TEST(MusicFile, FilmCarriesTheModuleInStereoAsTheRendererRendersIt) {
     TestFiles files;
     const std::string module = files.path("tune.xm"), film = files.path("tune.mp4"), wav = files.path("tune.wav");
     ASSERT_TRUE(writeFile(module, writeXm(pannedTune())));
-    ProcessResult r = runProcess({OSTREL_PROGRAM, "--music", module, "--archive", kTestShow, "--capture", film,
+    ProcessResult r = runProcess({OSTREL_PROGRAM, "--music", module, "--archive", testShowArchive(), "--capture", film,
                                   "--to", "10000", "--fps", "4"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     r = runProcess({OSTREL_XM_TOOL, module, wav, "--stereo", "--seconds", "10"});

@@ -6,8 +6,23 @@
 // printed. exitCode is the exit status, or 128 + signal when it was killed.
 struct ProcessResult {
     int exitCode = -1;
+    int signal = 0;  // the signal that ended it; 0 when it exited
     std::string out;
     std::string err;
 };
 
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment = {});
+
+// Signals for a running program: once its standard output or error holds
+// `after` (at once for an empty text), `delayMs` later, each signal in turn,
+// `gapMs` apart (signals sent closer together may reach it as one).
+struct SignalsAfter {
+    std::string after;
+    std::vector<int> signals;
+    int delayMs = 0;
+    int gapMs = 300;
+};
+
+// As runProcess, sending the signals on the way.
+ProcessResult runProcessWithSignals(const std::vector<std::string>& argv, const SignalsAfter& signals,
+                                    const std::vector<std::string>& extraEnvironment = {});

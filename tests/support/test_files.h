@@ -43,3 +43,7 @@ private:
     std::string base_;
     std::vector<std::string> paths_;
 };
+
+// The test show's archive, built with the program's data: light frames for
+// tests that run the program over many of them.
+inline std::string testShowArchive() { return std::string(OSTREL_GEN_DIR) + "/test-show.bin"; }
