@@ -14,6 +14,7 @@ void WriteConsole(const char* text, size_t count);
 
 // Moves the cursor relative to where it stands, as the intro's bar drawing
 // needs: dx columns right (negative: left), dy rows down (negative: up).
+// Nothing when standard output is not a terminal.
 void MoveConsoleCursor(int dx, int dy);
 
 void Sleep(uint32_t milliseconds);

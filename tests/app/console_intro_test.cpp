@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/runtime_rand.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -192,3 +198,43 @@ TEST_F(ConsoleIntro, RhythmIsTheSameOnEveryRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// Standard output into a file while this lives.
+class StdoutToFile {
+public:
+    explicit StdoutToFile(const std::string& path) : saved_(dup(STDOUT_FILENO)) {
+        std::fflush(stdout);
+        const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(file, STDOUT_FILENO);
+        close(file);
+    }
+    ~StdoutToFile() {
+        std::fflush(stdout);
+        dup2(saved_, STDOUT_FILENO);
+        close(saved_);
+    }
+    StdoutToFile(const StdoutToFile&) = delete;
+    StdoutToFile& operator=(const StdoutToFile&) = delete;
+
+private:
+    int saved_;
+};
+
+}  // namespace
+
+// Redirected into a file, the intro's text arrives without control codes.
+TEST(ConsoleText, IsPlainWithoutATerminal) {
+    TestFiles files;
+    const std::string path = files.path("intro.txt");
+    {
+        const StdoutToFile redirected(path);
+        platform::WriteConsole("[\n[", 3);
+        platform::MoveConsoleCursor(0, -1);
+        platform::WriteConsole("##", 2);
+        platform::MoveConsoleCursor(-2, 1);
+    }
+    const std::vector<uint8_t> bytes = TestFiles::bytes(path);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "[\n[##");
+}
