@@ -307,7 +307,7 @@ private:
     void at(const std::vector<std::string>& w) {
         current_ = nullptr;
         if (w.size() < 4 || (w[2] != "on" && w[2] != "off"))
-            return fail("a switch is written: at TIME on NAME ... [off NAME ...]");
+            return fail("a switch is written: at TIME on|off NAME ... [on|off NAME ...]");
         const std::optional<uint32_t> row = songRow(w[1]);
         if (!row) return;
         const uint32_t ms = clock_.rowStartMs(*row);
