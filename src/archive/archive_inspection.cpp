@@ -41,6 +41,14 @@ void checkControllerChannels(const Model& model, const std::string& where, std::
     }
 }
 
+// NaN whatever its sign bit, which printf would show.
+std::string coordinate(float value) {
+    if (std::isnan(value)) return "NaN";
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
 // A mesh position that is NaN or infinite (and so the face normals built
 // from it) draws nothing useful and spoils every bound that includes it.
 void checkVertices(const Model& model, const std::string& where, std::vector<std::string>& problems) {
@@ -54,12 +62,11 @@ void checkVertices(const Model& model, const std::string& where, std::vector<std
         }
         if (bad == 0) continue;
         const Vec3& p = vertices[first].position;
-        char at[96];
-        std::snprintf(at, sizeof at, "(%g, %g, %g)", p.x, p.y, p.z);
         problems.push_back(where + ", object " + std::to_string(i) + ": " + std::to_string(bad) + " of " +
                            std::to_string(vertices.size()) +
                            " vertices with a position or normal that is not a finite number, the first vertex " +
-                           std::to_string(first) + " at " + at);
+                           std::to_string(first) + " at (" + coordinate(p.x) + ", " + coordinate(p.y) + ", " +
+                           coordinate(p.z) + ")");
     }
 }
 
@@ -88,9 +95,6 @@ void checkLoadedTables(ArchiveInspection& result) {
                                       " (types 0 to 8)");
 }
 
-}  // namespace
-
-namespace {
 // "the track and video clip sections were", for the sections from first on.
 std::string sectionsFrom(int first) {
     std::string names;
