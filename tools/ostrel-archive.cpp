@@ -4,8 +4,9 @@
 //                                 where they end, textures, models, scenes,
 //                                 tracks and the global timeline; then the
 //                                 features the show uses, counted
-//   ostrel-archive validate FILE  every problem the program would meet;
-//                                 exit code 0 when there is none, else 1
+//   ostrel-archive validate FILE  every problem the program would meet that
+//                                 can be reached, one a line; exit code 0
+//                                 when there is none, else 1
 //
 // The archive is loaded by the program's own section loaders into a graphics
 // device without a visible window, so both commands see exactly what the
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "archive_tool/features.h"
+#include "tool_command_line.h"
 #include "archive/archive_inspection.h"
 #include "archive/model_section.h"
 #include "archive/texture_section.h"
@@ -35,9 +37,22 @@ namespace {
 
 using namespace platform;
 
+constexpr const char* kProgram = "ostrel-archive";
 constexpr const char* kUsage =
-    "usage: ostrel-archive dump FILE\n"
-    "       ostrel-archive validate FILE\n";
+    "usage: ostrel-archive dump FILE        the sections and what they hold\n"
+    "       ostrel-archive validate FILE    every problem the program would meet, one a line\n"
+    "       ostrel-archive --help | --version\n";
+
+// The reason when the command line is not understood, else empty.
+std::string commandLineProblem(int argc, char** argv) {
+    if (argc < 2) return "no command: dump FILE or validate FILE";
+    const std::string command = argv[1];
+    if (command.rfind("--", 0) == 0) return "unknown option '" + command + "'";
+    if (command != "dump" && command != "validate") return "unknown command '" + command + "' (dump or validate)";
+    if (argc < 3) return command + " needs the archive file";
+    if (argc > 3) return command + " takes one archive file, and '" + argv[3] + "' is one more";
+    return "";
+}
 
 intptr_t windowProcedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     return DefWindowProc(window, message, wParam, lParam);
@@ -100,10 +115,10 @@ void printTimelineEntry(const TimelineEntry& e) {
     std::printf("\n");
 }
 
-// Sections after the one that failed were not read.
+// Prints the section's line when it was read; true when it loaded.
 bool printSection(const ArchiveInspection& inspection, int s, const std::string& summary) {
-    if (s > inspection.sectionsRead) return false;
-    const bool failed = s == inspection.sectionsRead;
+    if (inspection.sections[s] == SectionOutcome::kNotRead) return false;
+    const bool failed = inspection.sections[s] == SectionOutcome::kRefused;
     const std::string detail = (failed ? "  failed to load; " : "  ") + summary;
     std::printf("%-10s section  ends at %10u%s\n", kArchiveSectionNames[s], inspection.sectionEnds[s],
                 detail.size() > 2 ? detail.c_str() : "");
@@ -173,16 +188,20 @@ void dump(const ArchiveInspection& inspection) {
     dumpTracks(inspection);
     printSection(inspection, 5, "");
     std::printf("archive size %u bytes\n", inspection.size);
-    if (inspection.sectionsRead == kArchiveSections) std::fputs(DescribeArchiveFeatures(CountArchiveFeatures()).c_str(), stdout);
+    if (inspection.allLoaded()) std::fputs(DescribeArchiveFeatures(CountArchiveFeatures()).c_str(), stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || (std::string(argv[1]) != "dump" && std::string(argv[1]) != "validate")) {
-        std::fputs(kUsage, stderr);
-        return 2;
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (first == "--help") {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
+    if (first == "--version") return printToolVersion(kProgram);
+    const std::string problem = commandLineProblem(argc, argv);
+    if (!problem.empty()) return commandLineError(kProgram, problem);
     const std::string command = argv[1];
     const std::string path = argv[2];
     std::vector<uint8_t> archive;

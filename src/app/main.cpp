@@ -37,7 +37,7 @@ void* operator new(std::size_t size, std::align_val_t alignment) {
 int main(int argc, char** argv) {
     const ParsedCommandLine parsed = parseCommandLine(argc, argv);
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "ostrel: %s\n%s", parsed.error.c_str(), usageText());
+        std::fprintf(stderr, "ostrel: %s\ntry 'ostrel --help'\n", parsed.error.c_str());
         return 2;
     }
     const ProgramOptions& options = parsed.options;

@@ -6,18 +6,27 @@
 // Reading an archive for its authors: the section loaders run as the
 // program runs them, with the position where each section ends, every
 // message they show, the texture images that did not load, and the checks
-// of the loaded tables that the loaders leave to the frame code.
+// of the loaded tables that the loaders leave to the frame code. Unlike the
+// program, it reads on past a refused section whose end is still known
+// (sections.h), so that one archive shows every fault it can.
 
 constexpr int kArchiveSections = 6;
 extern const char* const kArchiveSectionNames[kArchiveSections];
 
+enum class SectionOutcome : uint8_t { kNotRead, kLoaded, kRefused };
+
 struct ArchiveInspection {
     uint32_t size = 0;
-    int sectionsRead = 0;  // sections whose loader succeeded
-    uint32_t sectionEnds[kArchiveSections] = {};
+    SectionOutcome sections[kArchiveSections] = {};
+    uint32_t sectionEnds[kArchiveSections] = {};  // of the sections read
     std::vector<std::string> messages;  // shown by the loaders, in order
     std::vector<std::string> problems;  // everything that makes the archive invalid
     bool valid() const { return problems.empty(); }
+    bool allLoaded() const {
+        for (SectionOutcome outcome : sections)
+            if (outcome != SectionOutcome::kLoaded) return false;
+        return true;
+    }
 };
 
 // Loads the archive into the program's tables (the graphics device must

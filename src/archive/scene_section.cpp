@@ -61,10 +61,14 @@ bool ReadTimelineEntries(DataCursor& cursor, Timeline& timeline, const char* sec
     for (uint32_t i = 0; i < count; ++i) {
         TimelineEntry entry{};
         ReadBytes(cursor, &entry, sizeof entry);
-        if (!IsValidChannel(entry.channelA, entry.channelB))
+        if (!IsValidChannel(entry.channelA, entry.channelB)) {
+            // The entries after it are passed over, so the block ends where it should.
+            SkipBytes(cursor, (count - i - 1) * static_cast<uint32_t>(sizeof(TimelineEntry)));
+            if (count < listed) EndAtCutRecord(cursor);
             return RejectSection(sectionName, "timeline entry " + number(i) + " names channel (" +
                                                   number(entry.channelA) + ", " + number(entry.channelB) +
                                                   ") beyond the channel table");
+        }
         AddTimelineEntry(timeline, entry);
     }
     if (count < listed) EndAtCutRecord(cursor);

@@ -13,6 +13,8 @@ bool LoadScenes(DataCursor& cursor);
 bool LoadScene(DataCursor& cursor, Scene& scene);
 
 // A timeline entry count and its entries, added to the timeline. Entries
-// must name channels inside the channel table; a count beyond the data gives
-// the whole entries that are there. Also read by the track section.
+// must name channels inside the channel table (the entries before the first
+// that does not are added, and the block is read to its end all the same); a
+// count beyond the data gives the whole entries that are there. Also read by
+// the track section.
 bool ReadTimelineEntries(DataCursor& cursor, Timeline& timeline, const char* sectionName);

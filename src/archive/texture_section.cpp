@@ -1,6 +1,7 @@
 // The texture and material sections.
 #include "archive/texture_section.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,7 +87,11 @@ bool LoadTextures(DataCursor& cursor) {
 bool LoadMaterials(DataCursor& cursor) {
     uint32_t count = 0;
     ReadU32(cursor, count);
-    if (!CheckCount(count, kMaterialTableSlots, "material", "entries")) return false;
+    // Records of one size: a refused count still leaves the section's end known.
+    if (!CheckCount(count, kMaterialTableSlots, "material", "entries")) {
+        SkipBytes(cursor, static_cast<uint32_t>(std::min<uint64_t>(uint64_t{count} * sizeof(D3DMATERIAL9), UINT32_MAX)));
+        return false;
+    }
     materialTable.count = count;
     for (uint32_t i = 0; i < count; ++i) ReadBytes(cursor, &materialTable.materials[i], sizeof(D3DMATERIAL9));
     return true;

@@ -3,6 +3,7 @@
 // numbers) must name entries of the fixed tables the sequencer indexes.
 #include "archive/track_section.h"
 
+#include <memory>
 #include <string>
 
 #include "archive/scene_section.h"
@@ -38,7 +39,7 @@ bool checkTrack(const Track& track, uint32_t index) {
     return true;
 }
 
-bool readTrack(DataCursor& cursor, Track& track, uint32_t index) {
+void readTrack(DataCursor& cursor, Track& track) {
     ReadU8(cursor, track.channelA);
     ReadU8(cursor, track.channelB);
     ReadU32(cursor, track.layer);
@@ -51,9 +52,6 @@ bool readTrack(DataCursor& cursor, Track& track, uint32_t index) {
         ReadBytes(cursor, track.items.data(), track.itemCount * static_cast<uint32_t>(sizeof(TrackItem)));
     }
     if (track.itemCount < listed) EndAtCutRecord(cursor);
-    if (!checkTrack(track, index)) return false;
-    if (track.itemCount > 0) BuildTrackCurves(track);
-    return true;
 }
 
 }  // namespace
@@ -61,12 +59,21 @@ bool readTrack(DataCursor& cursor, Track& track, uint32_t index) {
 bool LoadTracks(DataCursor& cursor) {
     const uint32_t count = ReadCount(cursor);
     ReleaseTracks();
-    // A section cut short loads the tracks whose header is there.
-    for (uint32_t i = 0; i < count && RemainingBytes(cursor) >= kTrackHeaderSize; ++i) {
-        tracks.push_back(new Track);
-        if (!readTrack(cursor, *tracks.back(), i)) return false;
+    // The whole section is read before a track is refused, so that it ends
+    // where it should even then; the tracks before the first refused one
+    // stay loaded. A section cut short loads the tracks whose header is there.
+    bool valid = true;
+    uint32_t read = 0;
+    for (; read < count && RemainingBytes(cursor) >= kTrackHeaderSize; ++read) {
+        auto track = std::make_unique<Track>();
+        readTrack(cursor, *track);
+        valid = valid && checkTrack(*track, read);
+        if (!valid) continue;
+        if (track->itemCount > 0) BuildTrackCurves(*track);
+        tracks.push_back(track.release());
     }
-    if (tracks.size() < count) EndAtCutRecord(cursor);
+    if (read < count) EndAtCutRecord(cursor);
     ClearTimeline(globalTimeline);
-    return ReadTimelineEntries(cursor, globalTimeline, kTrackSection);
+    const bool timelineValid = ReadTimelineEntries(cursor, globalTimeline, kTrackSection);
+    return valid && timelineValid;
 }

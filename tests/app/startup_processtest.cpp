@@ -17,11 +17,4 @@ TEST(Startup, UnreadableArchiveFileNamesTheFileAndTheReason) {
     EXPECT_EQ(r.err, "ostrel: cannot read archive '/nonexistent/a.bin': No such file or directory\n");
 }
 
-TEST(Startup, UnknownOptionPrintsUsageAndExitsWithTwo) {
-    const ProcessResult r = runProcess({OSTREL_PROGRAM, "--frobnicate"});
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("unknown option '--frobnicate'"), std::string::npos);
-    EXPECT_NE(r.err.find("usage: ostrel"), std::string::npos);
-}
-
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -132,10 +133,40 @@ TEST_F(ArchiveTool, DumpOfAnArchiveThatFailsShowsTheSectionsUpToTheFailure) {
         << r.out;
 }
 
-TEST_F(ArchiveTool, UsageAndUnreadableFiles) {
-    const ProcessResult usage = runProcess({OSTREL_ARCHIVE_TOOL, "list", path});
-    EXPECT_EQ(usage.exitCode, 2);
-    EXPECT_TRUE(contains(usage.err, "usage: ostrel-archive dump FILE"));
+// Every problem it can reach, one a line: a refused material section and a
+// refused track section are each read to their end, so the sections after
+// them are still checked (the video clip section here is cut short); a mesh
+// of 0xFF bytes has positions that are NaN.
+TEST_F(ArchiveTool, ValidateListsEveryProblemItCanReach) {
+    ArchiveSpec spec = sampleArchive(true);
+    spec.materials.resize(51, spec.materials[0]);
+    spec.tracks[3].layer = 7;
+    for (MeshVertex& vertex : spec.models[0].objects[0].vertices) std::memset(&vertex, 0xFF, sizeof vertex);
+    spec.videoClipPlaceholders = {16};
+    std::vector<uint8_t> archive = writeArchive(spec);
+    archive.resize(archive.size() - 20);  // the clip's size and bytes
+    const ProcessResult r = run("validate", archive);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.out, path + ": The material section is invalid: 51 entries (at most 50).\n" +
+                         path + ": The track section is invalid: track 3 names layer 7 (at most 4).\n" +
+                         path + ": The video clip section is invalid: clip count 1 exceeds the data left.\n" +
+                         path + ": model 0, object 0: 4 of 4 vertices with a position or normal that is not a finite "
+                                "number, the first vertex 0 at (NaN, NaN, NaN)\n");
+}
+
+// After a section whose end is not known, validate says what it could not read.
+TEST_F(ArchiveTool, ValidateSaysWhichSectionsItCouldNotRead) {
+    ArchiveSpec spec = sampleArchive(true);
+    spec.scenes[0].drawItems[2].subset = 1;
+    spec.tracks[3].layer = 7;
+    const ProcessResult r = run("validate", writeArchive(spec));
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.out, path + ": The scene section is invalid: draw item 2 names subset 1 of an object with 1 subsets.\n" +
+                         path + ": the track and video clip sections were not read: where the scene section ends is "
+                                "not known\n");
+}
+
+TEST_F(ArchiveTool, UnreadableFiles) {
     const ProcessResult missing = runProcess({OSTREL_ARCHIVE_TOOL, "validate", "/nonexistent/a.bin"});
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_EQ(missing.err, "ostrel-archive: cannot read '/nonexistent/a.bin': No such file or directory\n");

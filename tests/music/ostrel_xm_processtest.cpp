@@ -65,16 +65,92 @@ TEST_F(OstrelXm, RendersTheSongOnceThrough) {
     EXPECT_GT(loud, static_cast<int>(expected) / 2);
 }
 
-TEST_F(OstrelXm, RendersTheSecondsAskedFor) {
-    ASSERT_TRUE(writeFile(module, writeXm(smallModule())));
-    ProcessResult result = runProcess({OSTREL_XM_TOOL, module, wav, "--seconds", "3"});
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(readAll(wav).size(), 44u + 3 * 44100 * 4);  // stereo, a module file's default
-    result = runProcess({OSTREL_XM_TOOL, module, wav, "--seconds", "3", "--mono"});
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(readAll(wav).size(), 44u + 3 * 44100 * 2);
-    result = runProcess({OSTREL_XM_TOOL, module, wav, "--mono", "--stereo"});
-    EXPECT_EQ(result.exitCode, 2);
+struct SecondsCase {
+    const char* seconds;
+    int exitCode;
+    uint32_t frames;  // in the WAV file, when it is written
+    std::string err;  // standard error, whole
+};
+
+// The tune is 15.36 s (677,376 frames) once through: a longer request is cut
+// to it, with a note; what is not a number of seconds above 0 is refused
+// before anything is written.
+TEST_F(OstrelXm, RendersTheSecondsAskedForUpToTheSongsEnd) {
+    ASSERT_TRUE(writeFile(module, writeXm(pannedTune())));
+    const std::string refused = "ostrel-xm: --seconds takes a number of seconds above 0, not '";
+    const std::string tryHelp = "try 'ostrel-xm --help'\n";
+    const SecondsCase cases[] = {
+        {"2.5", 0, 110250, ""},
+        {"3", 0, 132300, ""},
+        {"15.36", 0, 677376, ""},
+        {"16", 0, 677376, "ostrel-xm: 16 s is longer than the song once through; rendering 15.36 s\n"},
+        {"9999", 0, 677376, "ostrel-xm: 9999 s is longer than the song once through; rendering 15.36 s\n"},
+        {"0", 2, 0, refused + "0'\n" + tryHelp},
+        {"-1", 2, 0, refused + "-1'\n" + tryHelp},
+        {"x", 2, 0, refused + "x'\n" + tryHelp},
+        {"2.5s", 2, 0, refused + "2.5s'\n" + tryHelp},
+        {"0.00001", 2, 0, refused + "0.00001'\n" + tryHelp},
+    };
+    for (const SecondsCase& c : cases) {
+        std::remove(wav.c_str());
+        const ProcessResult result = runProcess({OSTREL_XM_TOOL, module, wav, "--seconds", c.seconds, "--mono"});
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.seconds;
+        EXPECT_EQ(result.err, c.err) << c.seconds;
+        const std::vector<uint8_t> bytes = readAll(wav);
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(bytes.empty()) << c.seconds;
+            continue;
+        }
+        ASSERT_GE(bytes.size(), 44u) << c.seconds;
+        EXPECT_EQ(u32At(bytes, 40), c.frames * 2) << c.seconds;
+        EXPECT_EQ(bytes.size(), 44u + c.frames * 2) << c.seconds;
+    }
+}
+
+// The lines of --levels between the table's heading and the notes.
+std::vector<std::string> levelRows(const std::string& out) {
+    std::vector<std::string> rows;
+    size_t at = out.find("order pattern");
+    if (at == std::string::npos) return rows;
+    for (at = out.find('\n', at) + 1; at < out.size() && out.compare(at, 6, "notes ") != 0;) {
+        const size_t end = out.find('\n', at);
+        rows.push_back(out.substr(at, end - at));
+        at = end + 1;
+    }
+    return rows;
+}
+
+struct LevelsCase {
+    const char* seconds;  // null: once through
+    std::vector<std::string> rowStarts;  // order, pattern and start of each row
+    std::string notes;
+};
+
+// Levels cover what was rendered: a row for each order position that
+// started in it (none for the restart after the last), and the notes of the
+// rows played. The tune's two patterns of 64 rows take 7.68 s each; each
+// has 8 notes of instrument 0 (every 8 rows), 16 of instrument 1 (rows 2, 6,
+// ...) and 4 of instrument 2 (every 16 rows). In 10 s the second pattern
+// plays its rows 0 to 19: 3, 5 and 2 notes.
+TEST_F(OstrelXm, LevelsCoverWhatWasRendered) {
+    ASSERT_TRUE(writeFile(module, writeXm(pannedTune())));
+    const LevelsCase cases[] = {
+        {nullptr, {"    0       0      0.00", "    1       1      7.68"}, "notes per instrument: 0:16 1:32 2:8\n"},
+        {"10", {"    0       0      0.00", "    1       1      7.68"}, "notes per instrument: 0:11 1:21 2:6\n"},
+        {"5", {"    0       0      0.00"}, "notes per instrument: 0:6 1:10 2:3\n"},
+    };
+    for (const LevelsCase& c : cases) {
+        std::vector<std::string> args = {OSTREL_XM_TOOL, module, wav, "--levels"};
+        if (c.seconds != nullptr) args.insert(args.end(), {"--seconds", c.seconds});
+        const ProcessResult result = runProcess(args);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const std::vector<std::string> rows = levelRows(result.out);
+        ASSERT_EQ(rows.size(), c.rowStarts.size()) << result.out;
+        for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].substr(0, 23), c.rowStarts[i]) << result.out;
+        EXPECT_TRUE(result.out.size() >= c.notes.size() &&
+                    result.out.compare(result.out.size() - c.notes.size(), c.notes.size(), c.notes) == 0)
+            << result.out;
+    }
 }
 
 // Four instruments, each a steady level of 8,000 at full volume, panned 0,
@@ -148,14 +224,13 @@ struct UnwritableCase {
     const char* reason;
 };
 
-// The file is written while the song renders: a file that cannot be created,
-// a device that fills up halfway and a length the format cannot hold all end
-// the run with the name and the reason.
+// The file is written while the song renders: a file that cannot be created
+// and a device that fills up halfway both end the run with the name and the
+// reason.
 TEST_F(OstrelXm, SaysWhyTheWavCannotBeWritten) {
     ASSERT_TRUE(writeFile(module, writeXm(smallModule())));
     const UnwritableCase cases[] = {{"/no-such-folder/out.wav", "1", "No such file or directory"},
-                                    {"/dev/full", "1", "No space left on device"},
-                                    {"", "50000", "too long for a WAV file"}};
+                                    {"/dev/full", "1", "No space left on device"}};
     for (const UnwritableCase& c : cases) {
         const std::string target = *c.wav != '\0' ? c.wav : wav;
         const ProcessResult result = runProcess({OSTREL_XM_TOOL, module, target, "--seconds", c.seconds});

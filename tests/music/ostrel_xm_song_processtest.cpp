@@ -58,7 +58,8 @@ TEST_F(OstrelXmSong, RendersTheBuiltInSongWithItsInstruments) {
 TEST_F(OstrelXmSong, RefusesTwoSongs) {
     const ProcessResult result = runProcess({OSTREL_XM_TOOL, "--built-in", module, wav});
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_NE(result.err.find("usage"), std::string::npos);
+    EXPECT_EQ(result.err,
+              "ostrel-xm: --built-in takes one file name, the WAV file to write\ntry 'ostrel-xm --help'\n");
 }
 
 // Two patterns of 16 rows at 125 BPM (84,672 samples each): a note in the
@@ -103,9 +104,8 @@ TEST_F(OstrelXmSong, PrintsLevelsPerPatternAndNotesPerInstrument) {
     EXPECT_NE(result.out.find("length 3.84 s"), std::string::npos) << result.out;
     // Both channels of a module file's stereo rendering count.
     EXPECT_NE(result.out.find(" 0 of 338688 samples at the clamp"), std::string::npos) << result.out;
-    // Order 1 is marked from the start of the block of 1,024 samples where
-    // it begins (83,968 = 82 blocks).
-    EXPECT_NE(result.out.find("\n    1       1      1.90 "), std::string::npos) << result.out;
+    // Order 1 starts with its first tick, at 84,672.
+    EXPECT_NE(result.out.find("\n    1       1      1.92 "), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("notes per instrument: 0:1\n"), std::string::npos) << result.out;
 }
 

@@ -31,8 +31,15 @@ Level levelOf(const std::vector<int16_t>& samples, uint64_t from, uint64_t to) {
 }
 }  // namespace
 
+std::vector<OrderStart> OrderStarts(const std::vector<PlayedRow>& rows) {
+    std::vector<OrderStart> starts;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (i == 0 || rows[i].order != rows[i - 1].order) starts.push_back({rows[i].frame, rows[i].order, rows[i].pattern});
+    return starts;
+}
+
 void printLevels(std::FILE* out, const std::vector<int16_t>& samples, int channels,
-                 const std::vector<OrderStart>& starts, const Song& song) {
+                 const std::vector<PlayedRow>& rows, const Song& song) {
     const Level whole = levelOf(samples, 0, samples.size());
     const uint64_t frames = samples.size() / static_cast<size_t>(channels);
     std::fprintf(out, "length %.2f s; peak %.1f dBFS, RMS %.1f dBFS; %llu of %zu samples at the clamp (%.4f %%)\n",
@@ -40,6 +47,7 @@ void printLevels(std::FILE* out, const std::vector<int16_t>& samples, int channe
                  static_cast<unsigned long long>(whole.clamped), samples.size(),
                  100.0 * static_cast<double>(whole.clamped) / std::max<size_t>(samples.size(), 1));
     std::fprintf(out, "order pattern   start s   peak dBFS   RMS dBFS   clamped\n");
+    const std::vector<OrderStart> starts = OrderStarts(rows);
     for (size_t i = 0; i < starts.size(); ++i) {
         const uint64_t from = std::min<uint64_t>(starts[i].frame, frames);
         const uint64_t to = i + 1 < starts.size() ? std::min<uint64_t>(starts[i + 1].frame, frames) : frames;
@@ -49,14 +57,14 @@ void printLevels(std::FILE* out, const std::vector<int16_t>& samples, int channe
                      static_cast<unsigned long long>(level.clamped));
     }
     std::vector<int> notes(static_cast<size_t>(song.instrumentCount), 0);
-    for (int o = 0; o < song.songLength; ++o) {
-        const Pattern& pattern = song.patterns[song.orderTable[o]];
-        // Rows past those held are empty: no notes there.
-        for (uint32_t k = 0; k < pattern.storedRows * static_cast<uint32_t>(song.channelCount); ++k) {
-            const PatternCell& cell = pattern.cells[k];
-            if (cell.note >= 1 && cell.note <= kNoteCount && cell.instrument >= 1 && cell.instrument <= song.instrumentCount)
-                ++notes[cell.instrument - 1];
-        }
+    for (const PlayedRow& row : rows) {
+        // An order may name a pattern the module lacks: it plays empty rows.
+        if (static_cast<uint32_t>(row.pattern) >= song.allocatedPatternCount) continue;
+        const PatternCell* cells = RowCells(song.patterns[row.pattern], static_cast<uint32_t>(row.row), song.channelCount);
+        for (int c = 0; c < song.channelCount; ++c)
+            if (cells[c].note >= 1 && cells[c].note <= kNoteCount && cells[c].instrument >= 1 &&
+                cells[c].instrument <= song.instrumentCount)
+                ++notes[cells[c].instrument - 1];
     }
     std::fprintf(out, "notes per instrument:");
     for (size_t i = 0; i < notes.size(); ++i) std::fprintf(out, " %zu:%d", i, notes[i]);
