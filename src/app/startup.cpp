@@ -58,6 +58,16 @@ void chooseMusic(const ProgramOptions& options) {
     SetOutputChannels(options.outputChannels != 0 ? options.outputChannels : outside ? kStereo : BuiltInSongChannels());
 }
 
+// Loads the archive. A file the user named that cannot be played is refused,
+// with the reason naming the file in *refusal. The built-in archive loads as
+// it always has: false when a loader failed (its message shown).
+bool loadShowArchive(const ProgramOptions& options, std::string* refusal) {
+    if (options.archivePath.empty()) return LoadArchive(demoArchiveData, demoArchiveSize);
+    const std::string why = LoadArchiveFile(demoArchiveData, demoArchiveSize);
+    if (!why.empty()) *refusal = "cannot play archive '" + options.archivePath + "': " + why;
+    return why.empty();
+}
+
 // A start-up the options make impossible: one line, exit code 1.
 int refuseStart(const std::string& error) {
     std::fprintf(stderr, "ostrel: %s\n", error.c_str());
@@ -134,7 +144,8 @@ int runProgram(const ProgramOptions& options, const std::string& programPath) {
         chooseMusic(options);
         markStartupStage(StartupStage::kMusic);
         if (!resolveSongTimes(timed, musicSong, &error)) return refuseStart(error);
-        const bool loaded = LoadArchive(demoArchiveData, demoArchiveSize);
+        const bool loaded = loadShowArchive(options, &error);
+        if (!error.empty()) return refuseStart(error);
         markStartupStage(StartupStage::kArchive);
         if (loaded) warmUp(timed);
         const int code = loaded ? renderOffline(timed, musicSong) : 1;
@@ -146,7 +157,13 @@ int runProgram(const ProgramOptions& options, const std::string& programPath) {
     chooseMusic(options);
     markStartupStage(StartupStage::kMusic);
     if (!resolveSongTimes(timed, musicSong, &error)) return refuseStart(error);
-    const bool loaded = LoadArchive(demoArchiveData, demoArchiveSize);
+    const bool loaded = loadShowArchive(options, &error);
+    if (!error.empty()) {
+        // Shown until the user closes it; then the run ends, as it cannot play.
+        platform::MessageBox(error.c_str(), "");
+        shutdownGraphics();
+        return 1;
+    }
     if (!loaded) resetFreeCamera();
     markStartupStage(StartupStage::kArchive);
     if (loaded) warmUp(options);

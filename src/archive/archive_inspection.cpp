@@ -15,13 +15,8 @@
 #include "scene/scene.h"
 #include "scene/track.h"
 
-const char* const kArchiveSectionNames[kArchiveSections] = {"texture", "material", "model",
-                                                            "scene",   "track",    "video clip"};
-
 namespace {
 
-constexpr SectionLoader kLoaders[kArchiveSections] = {LoadTextures, LoadMaterials, LoadModels,
-                                                      LoadScenes,   LoadTracks,    LoadVideoClipSection};
 constexpr uint32_t kTrackTypes = 9;
 // The loaders that read their whole section even when they refuse it
 // (sections.h): after them the next section's start is known.
@@ -116,14 +111,12 @@ ArchiveInspection InspectArchive(const uint8_t* archive, uint32_t size) {
     for (int s = 0; s < kArchiveSections; ++s) {
         // Every section starts with a four-byte count: a short read here
         // means the archive was cut before it.
-        if (!truncated && RemainingBytes(cursor) < 4) {
+        if (const std::string missing = MissingSectionCount(cursor, s); !truncated && !missing.empty()) {
             truncated = true;
-            result.problems.push_back(std::string("the archive ends before the count of the ") +
-                                      kArchiveSectionNames[s] + " section, at offset " +
-                                      std::to_string(cursor.position));
+            result.problems.push_back(missing);
         }
         const size_t shown = result.messages.size();
-        const bool loaded = kLoaders[s](cursor);
+        const bool loaded = kArchiveSectionLoaders[s](cursor);
         result.sectionEnds[s] = cursor.position;
         result.sections[s] = loaded ? SectionOutcome::kLoaded : SectionOutcome::kRefused;
         result.problems.insert(result.problems.end(), result.messages.begin() + static_cast<std::ptrdiff_t>(shown),

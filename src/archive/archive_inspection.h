@@ -3,15 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive.h"
+
 // Reading an archive for its authors: the section loaders run as the
 // program runs them, with the position where each section ends, every
 // message they show, the texture images that did not load, and the checks
 // of the loaded tables that the loaders leave to the frame code. Unlike the
 // program, it reads on past a refused section whose end is still known
 // (sections.h), so that one archive shows every fault it can.
-
-constexpr int kArchiveSections = 6;
-extern const char* const kArchiveSectionNames[kArchiveSections];
 
 enum class SectionOutcome : uint8_t { kNotRead, kLoaded, kRefused };
 

@@ -4,12 +4,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/display.h"
 
 namespace platform {
 
 namespace {
+constexpr const char* kProgramName = "ostrel";
+
 MessageBoxSink& messageBoxSink() {
     static MessageBoxSink sink;
     return sink;
@@ -30,8 +33,15 @@ void MessageBox(const char* text, const char* caption) {
     }
     std::fflush(stderr);
     if (hasDisplay()) {
-        // Fails quietly when no dialog can be shown; the line above was written.
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
+        // The title names the program; Return and Escape both close the
+        // box, as its one button. Fails quietly when no dialog can be shown:
+        // the line above was written.
+        const std::string title = caption[0] != '\0' ? std::string(kProgramName) + ": " + caption : kProgramName;
+        const SDL_MessageBoxButtonData ok{
+            SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"};
+        const SDL_MessageBoxData box{SDL_MESSAGEBOX_ERROR, nullptr, title.c_str(), text, 1, &ok, nullptr};
+        int pressed = 0;
+        SDL_ShowMessageBox(&box, &pressed);
     }
 }
 
