@@ -317,4 +317,19 @@ TEST(LivePlayback, ModuleFilePlaysInStereo) {
     EXPECT_EQ(songSamplesReceived(song, 0, received), song.size());
 }
 
+// An archive file that cannot be played: a box titled with the program's
+// name says which file and why, Return closes it, and the run ends with 1.
+TEST(LiveFailure, RefusedArchiveBoxClosesWithReturnAndEnds) {
+    XServer server(1024, 768);
+    ASSERT_TRUE(server.running());
+    const TestFile cut("cut.bin");
+    ASSERT_TRUE(writeFile(cut.path, std::vector<uint8_t>{1, 0, 0}));
+    LiveProgram program(server, {"--no-intro", "--windowed", "--archive", cut.path}, frameLogAndDummySound());
+    const unsigned long box = waitForWindow(server, "ostrel", seconds(30));
+    ASSERT_NE(box, 0u) << program.err();
+    ASSERT_TRUE(sendKeys(server, {"key", "--window", std::to_string(box), "Return"}));
+    EXPECT_EQ(program.wait(seconds(10)), 1) << program.err();
+    EXPECT_NE(program.err().find("cannot play archive '" + cut.path + "': "), std::string::npos) << program.err();
+}
+
 }  // namespace

@@ -1,6 +1,9 @@
 #include "live/x_server.h"
 
 #include <X11/Xlib.h>
+
+#include <chrono>
+#include <thread>
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -90,32 +93,52 @@ bool grabScreen(const XServer& server, ScreenGrab* grab) {
     return true;
 }
 
-bool closeWindow(const XServer& server, const std::string& title) {
-    DisplayPtr display = openDisplay(server);
-    if (!display) return false;
-    Window root, parent, *children = nullptr;
+namespace {
+// The top-level window of that title on the display, or 0.
+Window windowTitled(Display* display, const std::string& title) {
+    Window root, parent, *children = nullptr, found = 0;
     unsigned count = 0;
-    if (!XQueryTree(display.get(), DefaultRootWindow(display.get()), &root, &parent, &children, &count)) return false;
-    bool sent = false;
-    for (unsigned k = 0; k < count && !sent; ++k) {
-        char* name = nullptr;
-        if (XFetchName(display.get(), children[k], &name) && name != nullptr) {
-            if (title == name) {
-                XEvent event{};
-                event.xclient.type = ClientMessage;
-                event.xclient.window = children[k];
-                event.xclient.message_type = XInternAtom(display.get(), "WM_PROTOCOLS", False);
-                event.xclient.format = 32;
-                event.xclient.data.l[0] = static_cast<long>(XInternAtom(display.get(), "WM_DELETE_WINDOW", False));
-                event.xclient.data.l[1] = CurrentTime;
-                sent = XSendEvent(display.get(), children[k], False, NoEventMask, &event) != 0;
-            }
-            XFree(name);
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+    for (unsigned k = 0; k < count && found == 0; ++k) {
+        // The name's bytes as stored, whatever its encoding (SDL's own
+        // windows store Latin-1, its message boxes UTF-8): titles here are ASCII.
+        XTextProperty name{};
+        if (XGetWMName(display, children[k], &name) && name.value != nullptr) {
+            if (title == std::string(reinterpret_cast<const char*>(name.value), name.nitems)) found = children[k];
+            XFree(name.value);
         }
     }
     if (children != nullptr) XFree(children);
+    return found;
+}
+}  // namespace
+
+bool closeWindow(const XServer& server, const std::string& title) {
+    DisplayPtr display = openDisplay(server);
+    if (!display) return false;
+    const Window window = windowTitled(display.get(), title);
+    if (window == 0) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display.get(), "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display.get(), "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(display.get(), window, False, NoEventMask, &event) != 0;
     XSync(display.get(), False);
     return sent;
+}
+
+unsigned long waitForWindow(const XServer& server, const std::string& title, std::chrono::milliseconds limit) {
+    DisplayPtr display = openDisplay(server);
+    if (!display) return 0;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (const Window window = windowTitled(display.get(), title)) return window;
+        if (std::chrono::steady_clock::now() > end) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 }
 
 bool sendKeys(const XServer& server, const std::vector<std::string>& arguments) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -38,6 +39,10 @@ bool grabScreen(const XServer& server, ScreenGrab* grab);
 // Asks the program's top-level window to close, as a window manager does when
 // the user closes it (WM_DELETE_WINDOW). False when no window has that title.
 bool closeWindow(const XServer& server, const std::string& title);
+
+// Waits for a top-level window of that title to appear: its id, or 0 after
+// the limit.
+unsigned long waitForWindow(const XServer& server, const std::string& title, std::chrono::milliseconds limit);
 
 // Runs xdotool on the server with these arguments (for instance "key",
 // "Escape"); true when it succeeded.
