@@ -24,6 +24,9 @@ char runFolderFiles[kRunFolderFiles][PATH_MAX];
 std::atomic<int> runFolderFileCount{0};
 std::atomic<bool> runFolderMade{false};
 std::atomic<pid_t> runFolderOwner{0};
+// A signal handler may read only atomics that need no lock.
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
+              std::atomic<pid_t>::is_always_lock_free);
 
 std::string joinPath(const std::string& directory, const char* name) {
     if (!directory.empty() && directory.back() == kPathSeparator) return directory + name;
