@@ -2,6 +2,7 @@
 // clip files and what it leaves behind.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -38,43 +39,69 @@ std::string listing(const fs::path& directory) {
     return names;
 }
 
-// Two runs at once with the same TMPDIR write the program's two clips each
-// to a folder of their own in it, and both leave it as they found it.
-TEST(RunFolder, TwoRunsAtOnceShareNoFileAndLeaveNothing) {
-    TestFiles files;
-    ArchiveSpec spec = sampleArchive(false);
-    spec.videoClipPlaceholders = {0, 0};
-    const std::string archive = files.path("clips.bin");
-    ASSERT_TRUE(writeFile(archive, writeArchive(spec)));
-    const fs::path tmpdir = files.base() + "tmpdir";
-    fs::remove_all(tmpdir);
-    ASSERT_TRUE(fs::create_directory(tmpdir));
-    const std::string pictures[2] = {files.path("0.png"), files.path("1.png")};
+// The clip archive (the sample archive listing the program's two clips) and
+// a TMPDIR of the test's own, empty at the start.
+class ProgramRunFolder : public testing::Test {
+protected:
+    void SetUp() override {
+        ArchiveSpec spec = sampleArchive(false);
+        spec.videoClipPlaceholders = {0, 0};
+        ASSERT_TRUE(writeFile(archive_, writeArchive(spec)));
+        fs::remove_all(tmpdir_);
+        ASSERT_TRUE(fs::create_directory(tmpdir_));
+    }
+    void TearDown() override { fs::remove_all(tmpdir_); }
 
+    // The environment of a run: the test's TMPDIR, and the debug output that
+    // names the clip files.
+    std::vector<std::string> environment() const { return {"TMPDIR=" + tmpdir_.string(), "OSTREL_DEBUG_OUTPUT=1"}; }
+    // The folder both clip files of a run are in, checked to be in TMPDIR.
+    fs::path clipFolder(const ProcessResult& run) const {
+        const std::vector<fs::path> clips = loadedClips(run.err);
+        EXPECT_EQ(clips.size(), 2u) << run.err;
+        if (clips.size() != 2) return {};
+        EXPECT_EQ(clips[0].filename(), "QUORBEL0.m1v");
+        EXPECT_EQ(clips[1].filename(), "QUORBEL1.m1v");
+        EXPECT_EQ(clips[1].parent_path(), clips[0].parent_path());
+        EXPECT_EQ(clips[0].parent_path().parent_path(), tmpdir_);
+        return clips[0].parent_path();
+    }
+
+    TestFiles files_;
+    const std::string archive_ = files_.path("clips.bin");
+    const fs::path tmpdir_ = files_.base() + "tmpdir";
+};
+
+// Two runs at once with the same TMPDIR write their clips each to a folder
+// of their own in it, and both leave it as they found it.
+TEST_F(ProgramRunFolder, TwoRunsAtOnceShareNoFileAndLeaveNothing) {
+    const std::string pictures[2] = {files_.path("0.png"), files_.path("1.png")};
     ProcessResult runs[2];
     auto run = [&](int i) {
-        runs[i] = runProcess({OSTREL_PROGRAM, "--archive", archive, "--no-warm-up", "--screenshot", "0", pictures[i]},
-                             {"TMPDIR=" + tmpdir.string(), "OSTREL_DEBUG_OUTPUT=1"});
+        runs[i] = runProcess({OSTREL_PROGRAM, "--archive", archive_, "--no-warm-up", "--screenshot", "0", pictures[i]},
+                             environment());
     };
     std::thread first(run, 0), second(run, 1);
     first.join();
     second.join();
 
-    fs::path folders[2];
-    for (int i = 0; i < 2; ++i) {
-        SCOPED_TRACE("run " + std::to_string(i));
-        EXPECT_EQ(runs[i].exitCode, 0) << runs[i].err;
-        const std::vector<fs::path> clips = loadedClips(runs[i].err);
-        ASSERT_EQ(clips.size(), 2u) << runs[i].err;
-        EXPECT_EQ(clips[0].filename(), "QUORBEL0.m1v");
-        EXPECT_EQ(clips[1].filename(), "QUORBEL1.m1v");
-        folders[i] = clips[0].parent_path();
-        EXPECT_EQ(clips[1].parent_path(), folders[i]);
-        EXPECT_EQ(folders[i].parent_path(), tmpdir);
+    for (const ProcessResult& r : runs) EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(clipFolder(runs[0]), clipFolder(runs[1]));
+    EXPECT_TRUE(fs::is_empty(tmpdir_)) << listing(tmpdir_);
+}
+
+// A film stopped by a signal ends through the normal exit, one stopped by a
+// second signal from the signal handler: the folder goes either way.
+TEST_F(ProgramRunFolder, SignalsLeaveNothing) {
+    for (const std::vector<int>& signals : {std::vector<int>{SIGINT}, std::vector<int>{SIGINT, SIGINT}}) {
+        SCOPED_TRACE(std::to_string(signals.size()) + " signals");
+        const ProcessResult r = runProcessWithSignals(
+            {OSTREL_PROGRAM, "--archive", archive_, "--capture", files_.path("film.mp4"), "--to", "60000"},
+            {"frame 2 of", signals, 0, 30}, environment());
+        EXPECT_EQ(r.signal, signals.size() == 2 ? SIGINT : 0) << r.err;
+        EXPECT_FALSE(clipFolder(r).empty());
+        EXPECT_TRUE(fs::is_empty(tmpdir_)) << listing(tmpdir_);
     }
-    EXPECT_NE(folders[0], folders[1]);
-    EXPECT_TRUE(fs::is_empty(tmpdir)) << listing(tmpdir);
-    fs::remove_all(tmpdir);
 }
 
 }  // namespace
