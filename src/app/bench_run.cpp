@@ -87,11 +87,8 @@ void addStages(StageSummary& summary, const FrameStageTotals& frame, const Frame
 // The scene of the topmost visible layer, as an index into the scene table;
 // -1 when no layer shows a scene.
 int sceneOnTop() {
-    for (int i = kLayerCount - 1; i >= 0; --i) {
-        const LayerState& layer = layerTable[i];
-        if (layer.visible != 0 && layer.scene != nullptr) return static_cast<int>(layer.scene - sceneTable().scenes);
-    }
-    return -1;
+    const LayerState* top = topVisibleLayer();
+    return top != nullptr ? static_cast<int>(top->scene - sceneTable().scenes) : -1;
 }
 
 void addFrame(BenchSummary& summary, const FrameStageTotals& frame, int group) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "render/layer_table.h"
+
 // The nine floats are kept together in the order position, forward, up.
 static_assert(offsetof(Camera, forward) == offsetof(Camera, eye) + sizeof(Vec3));
 static_assert(offsetof(Camera, upVector) == offsetof(Camera, forward) + sizeof(Vec3));
@@ -41,6 +43,21 @@ void resetFreeCamera() {
     freeCameraPosition = {0.0f, 2.0f, 8.0f};
     freeCameraForward = {0.0f, 0.0f, -1.0f};
     freeCameraUp = {0.0f, 1.0f, 0.0f};
+}
+
+void toggleFreeCamera() {
+    freeCameraEnabled = !freeCameraEnabled;
+    if (freeCameraEnabled == 0) return;
+    if (const LayerState* shown = topVisibleLayer()) placeFreeCameraAt(*shown->camera);
+}
+
+void placeFreeCameraAt(const Camera& camera) {
+    // A look-at view holds the camera's side, up and viewing axes in its first
+    // three columns.
+    const Matrix4& view = camera.view;
+    freeCameraPosition = camera.eye;
+    freeCameraForward = {view.m[0][2], view.m[1][2], view.m[2][2]};
+    freeCameraUp = {view.m[0][1], view.m[1][1], view.m[2][1]};
 }
 
 bool moveFreeCamera(uint32_t virtualKey, Vec3& position, Vec3& forward, Vec3& up) {

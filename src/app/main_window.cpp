@@ -27,7 +27,7 @@ void onKeyDown(platform::WindowHandle window, uintptr_t virtualKey) {
             break;
         case platform::VK_SPACE:
         case 'G':
-            freeCameraEnabled = !freeCameraEnabled;
+            toggleFreeCamera();
             break;
         case 'H':
             glowOnlyView = !glowOnlyView;

@@ -46,13 +46,9 @@ VideoClipTable& GetVideoClipTable() {
 uint32_t VideoClipCount() { return clipCount; }
 
 std::string TemporaryClipPath(uint32_t index) {
-    std::string directory = GetEnvironmentVariableA("TEMP");
-    if (directory.empty()) directory = GetEnvironmentVariableA("TMP");
-    if (directory.empty()) directory = kFallbackTempDirectory;
-    if (directory.back() == kPathSeparator) directory.pop_back();
     char name[32];
     std::snprintf(name, sizeof name, "QUORBEL%u.m1v", index);
-    return directory + kPathSeparator + name;
+    return runFolderFile(name);
 }
 
 bool WriteClipFile(uint32_t index) {
@@ -63,10 +59,10 @@ bool WriteClipFile(uint32_t index) {
     const std::string tempPath = TemporaryClipPath(index);
     CloseClipFile(index);
     fileHandles[index] = CreateTemporaryFile(tempPath.c_str());
-    // Only the file this call made and filled is played. When making it was
-    // refused (a link or another's file at the name) or writing failed,
-    // whatever the name leads to is left alone; neither is reported, like a
-    // clip that does not play.
+    // Only the file this call made and filled is played. When there is no
+    // run folder for it, making it was refused (a link or another's file at
+    // the name) or writing failed, whatever the name leads to is left alone;
+    // none is reported, like a clip that does not play.
     if (!ClipFileOpen(index)) return true;
     DataCursor cursor{clip.size, 0, clip.start};
     bool written = true;

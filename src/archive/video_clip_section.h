@@ -37,6 +37,7 @@ void CloseClipFile(uint32_t index);
 // The clip count of the section last loaded.
 uint32_t VideoClipCount();
 
-// Where clip index goes: $TEMP, else $TMP, else the fallback directory,
-// without a trailing separator, then "QUORBEL<index>.m1v".
+// Where clip index goes: "QUORBEL<index>.m1v" in the run's own temporary
+// folder (platform::runFolderFile), removed when the program ends; empty when
+// there is no such place.
 std::string TemporaryClipPath(uint32_t index);

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include "platform/temp_files.h"
+
 namespace platform {
 
 std::string programPath(const char* fallback) {
@@ -17,6 +19,7 @@ std::string programPath(const char* fallback) {
 void abortProcess() {
     std::fputs("abnormal program termination\n", stderr);
     std::fflush(stderr);
+    removeRunFolder();
     std::_Exit(3);
 }
 

@@ -9,7 +9,8 @@ namespace platform {
 std::string programPath(const char* fallback);
 
 // Ends the process at once the way the runtime's abort does for the program:
-// an abort message on standard error and exit code 3. No clean-up runs.
+// an abort message on standard error and exit code 3. No clean-up runs but
+// the removal of the run's temporary folder (removeRunFolder).
 [[noreturn]] void abortProcess();
 
 }  // namespace platform

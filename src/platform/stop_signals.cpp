@@ -3,6 +3,8 @@
 #include <atomic>
 #include <csignal>
 
+#include "platform/temp_files.h"
+
 namespace platform {
 
 namespace {
@@ -12,7 +14,9 @@ static_assert(std::atomic<int>::is_always_lock_free, "read and written from a si
 void onStopSignal(int signal) {
     int none = 0;
     if (firstStopSignal.compare_exchange_strong(none, signal)) return;
-    // The second: the default action ends the process now.
+    // The second: the default action ends the process now, which leaves the
+    // run's temporary folder unless it goes first.
+    removeRunFolder();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }

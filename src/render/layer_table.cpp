@@ -20,6 +20,14 @@ LayerState defaultLayer() {
 
 }  // namespace
 
+const LayerState* topVisibleLayer() {
+    for (int i = kLayerCount - 1; i >= 0; --i) {
+        const LayerState& layer = layerTable[i];
+        if (layer.visible != 0 && layer.scene != nullptr) return &layer;
+    }
+    return nullptr;
+}
+
 void clearLayerSwitches(LayerState& layer) {
     layer.visible = 0;
     layer.camera = nullptr;

@@ -45,6 +45,10 @@ extern LayerState layerTable[kLayerCount];
 // layerTable[currentLayer].
 extern int32_t currentLayer;
 
+// The topmost layer that shows a scene, as the sequencer left the table for
+// the frame drawn last (the picture on the screen); null when none does.
+const LayerState* topVisibleLayer();
+
 // Clears the per-frame switches of a layer (visible, camera, scene, shadows,
 // streak, accumulation, fade, glow, warp function) and gives it the full
 // 1024 x 768 rectangle. Amounts, colours, rates and scene times keep their

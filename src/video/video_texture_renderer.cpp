@@ -1,6 +1,5 @@
 #include "video/video_texture_renderer.h"
 
-#include <filesystem>
 #include <string>
 
 #include "video/frame_copy.h"
@@ -61,8 +60,6 @@ HRESULT VideoTextureRenderer::BuildGraph(const char* path, IDirect3DDevice9* dev
     if (SUCCEEDED(result)) result = graph_->QueryInterface(IID_IMediaEvent, reinterpret_cast<void**>(&events_));
     if (SUCCEEDED(result)) {
         loop_ = loop;
-        std::error_code ignored;
-        OutputDebugStringA(std::filesystem::current_path(ignored).string().c_str());
         OutputDebugStringA(path);
         OutputDebugStringA("\n");
         OutputDebugStringA("Video loaded\n");

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "support/scene_fixtures.h"
+
 namespace {
 
 struct FreeCameraState {
@@ -80,6 +82,31 @@ TEST(FreeCamera, OtherKeysChangeNothing) {
         EXPECT_FALSE(moveFreeCamera(key, cam.p, cam.f, cam.u));
     }
     EXPECT_EQ(cam.p, (Vec3{0, 2, 8}));
+}
+
+// A camera at (1, 2, 3) whose side point lies off the square to its up
+// direction (0, 1, 1) / sqrt 2: its view looks along (1, -1, 1) / sqrt 3
+// with that up. Placed there, the free camera builds the same view, and W
+// moves it 0.1 along the viewing direction.
+TEST(FreeCamera, PlacedAtACameraKeepsItsViewAndMovesAlongIt) {
+    Camera camera;
+    placeCamera(camera, {1, 2, 3}, {2, 3, 3}, {1, 3, 4});
+    camera.UpdateCamera(0);
+    const Matrix4 shown = camera.view;
+    placeFreeCameraAt(camera);
+    const float third = 1.0f / std::sqrt(3.0f), half = 1.0f / std::sqrt(2.0f);
+    EXPECT_EQ(freeCameraPosition, (Vec3{1, 2, 3}));
+    expectVecNear(freeCameraForward, {third, -third, third});
+    expectVecNear(freeCameraUp, {0, half, half});
+
+    freeCameraEnabled = 1;
+    camera.UpdateCamera(0);
+    freeCameraEnabled = 0;
+    expectMatrixNear(camera.view, shown);
+
+    ASSERT_TRUE(moveFreeCamera('W', freeCameraPosition, freeCameraForward, freeCameraUp));
+    expectVecNear(freeCameraPosition, {1 + 0.1f * third, 2 - 0.1f * third, 3 + 0.1f * third});
+    freeCameraPosition = freeCameraForward = freeCameraUp = Vec3{0, 0, 0};
 }
 
 TEST(FreeCamera, ResetSetsPositionForwardAndUp) {

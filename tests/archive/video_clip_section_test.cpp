@@ -16,30 +16,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ClipPathCase {
-    const char* temp;
-    const char* tmp;
-    uint32_t index;
-    const char* expected;
-};
-
-class TemporaryClipPathTest : public testing::TestWithParam<ClipPathCase> {};
-
-TEST_P(TemporaryClipPathTest, DirectoryFromTempThenTmpThenFallback) {
-    const ClipPathCase& c = GetParam();
-    ScopedEnvironment temp("TEMP", c.temp);
-    ScopedEnvironment tmp("TMP", c.tmp);
-    EXPECT_EQ(TemporaryClipPath(c.index), c.expected);
+// The clip keeps its name in the run's own folder, directly under TMPDIR.
+TEST_F(ClipFileTest, PathIsTheClipsNameInAFolderOfTheRun) {
+    const fs::path path = TemporaryClipPath(3);
+    EXPECT_EQ(path.filename(), "QUORBEL3.m1v");
+    EXPECT_EQ(path.parent_path().parent_path(), directory_);
+    EXPECT_EQ(fs::path(TemporaryClipPath(20)).parent_path(), path.parent_path());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, TemporaryClipPathTest,
-    testing::Values(ClipPathCase{"/d/tmp/", "/other", 3, "/d/tmp/QUORBEL3.m1v"},  // one separator before the name
-                    ClipPathCase{"/d/tmp", nullptr, 0, "/d/tmp/QUORBEL0.m1v"},
-                    ClipPathCase{nullptr, "/t", 20, "/t/QUORBEL20.m1v"},       // TMP when TEMP is not set
-                    ClipPathCase{"", "/t/", 7, "/t/QUORBEL7.m1v"},             // an empty TEMP counts as unset
-                    ClipPathCase{nullptr, nullptr, 12, "/tmp/QUORBEL12.m1v"},  // neither: the fallback
-                    ClipPathCase{"/", nullptr, 1, "/QUORBEL1.m1v"}));          // the root keeps its separator
+// Without a folder there is nowhere to write: the clip is skipped like one
+// whose file cannot be made.
+TEST_F(ClipFileTest, ClipWithoutARunFolderIsNotWritten) {
+    ScopedEnvironment missing("TMPDIR", (directory_ / "missing").c_str());
+    EXPECT_EQ(TemporaryClipPath(0), "");
+    const auto clip = pattern(100);
+    setClip(0, clip);
+    EXPECT_TRUE(WriteClipFile(0));
+    EXPECT_TRUE(fs::is_empty(directory_));
+}
 
 TEST_F(ClipFileTest, ClipsOfEveryPieceCountAreWrittenWhole) {
     // 8,192 bytes are two full pieces; 4,097 a full piece and one byte.

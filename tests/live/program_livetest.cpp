@@ -144,23 +144,27 @@ TEST_P(FullScreen, FillsTheDisplayLetterboxedAndEscapeEnds) {
 INSTANTIATE_TEST_SUITE_P(Displays, FullScreen,
                          testing::Values(std::make_pair(1280, 1024), std::make_pair(1920, 1080)));
 
-// H switches the glow-only view and Space the free camera; each switched
-// back gives the picture before (the archive's picture stands still).
+// H switches the glow-only view; switched back, the picture is as before
+// (the archive's picture stands still). Space switches to the free camera,
+// which starts at the scene's camera and so shows the same picture until W
+// moves it; switched back, the scene's camera shows the picture before.
 TEST(LiveKeys, SpaceAndHChangeThePicture) {
     XServer server(1024, 768);
     ASSERT_TRUE(server.running());
     const StillArchiveFile archive;
     LiveProgram program(server, archive.arguments({}), frameLogAndDummySound());
     const ScreenGrab before = grabAfterFrames(server, program);
-    for (const char* key : {"h", "space"}) {
-        SCOPED_TRACE(key);
-        ASSERT_TRUE(sendKeys(server, {"key", key}));
-        const ScreenGrab switched = grabAfterFrames(server, program);
-        ASSERT_TRUE(sendKeys(server, {"key", key}));
-        const ScreenGrab back = grabAfterFrames(server, program);
-        EXPECT_GT(changedShare(before, switched), 0.05);
-        EXPECT_LT(changedShare(before, back), 0.01);
-    }
+    // The share of the picture that differs from before once the keys are in.
+    auto changedAfter = [&](std::vector<std::string> keys) {
+        keys.insert(keys.begin(), "key");
+        EXPECT_TRUE(sendKeys(server, keys));
+        return changedShare(before, grabAfterFrames(server, program));
+    };
+    EXPECT_GT(changedAfter({"h"}), 0.05);
+    EXPECT_LT(changedAfter({"h"}), 0.01);
+    EXPECT_LT(changedAfter({"space"}), 0.01) << "the free camera starts where the scene's camera is";
+    EXPECT_GT(changedAfter(std::vector<std::string>(10, "w")), 0.05) << "1 unit closer to the rectangle";
+    EXPECT_LT(changedAfter({"space"}), 0.01);
     ASSERT_TRUE(sendKeys(server, {"key", "Escape"}));
     EXPECT_EQ(program.wait(seconds(10)), 0) << program.err();
 }

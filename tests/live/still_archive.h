@@ -5,6 +5,6 @@
 // music time: layer 0 fades the whole screen grey, so the picture reaches
 // every edge of its area; layer 1, over the whole screen, shows a white
 // rectangle lit by a grey ambient light that covers about half the screen
-// and is a glow source, with glow on. The glow-only view (H) and the free
-// camera (Space) each change most of it.
+// and is a glow source, with glow on. The glow-only view (H) changes most of
+// it, as does the free camera (Space) once it moves towards the rectangle.
 ArchiveSpec stillArchive();

@@ -7,23 +7,9 @@
 #include <vector>
 
 #include "scene/camera_device.h"
+#include "support/scene_fixtures.h"
 
 namespace {
-
-// A camera standing still at eye with the two axis points.
-void placeCamera(Camera& camera, Vec3 eye, Vec3 side, Vec3 up) {
-    camera.curve->AddKey(eye.x, eye.y, eye.z, 0, 0, 0, 0);
-    camera.curve->CreateSideCurve();
-    camera.curve->side->AddKey(side.x, side.y, side.z, 0, 0, 0, 0);
-    camera.curve->CreateUpCurve();
-    camera.curve->up->AddKey(up.x, up.y, up.z, 0, 0, 0, 0);
-}
-
-void expectMatrixNear(const Matrix4& actual, const Matrix4& expected, float tolerance = 1e-6f) {
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            EXPECT_NEAR(actual.m[i][j], expected.m[i][j], tolerance) << "[" << i << "][" << j << "]";
-}
 
 Vec3 transformPoint(Vec3 v, const Matrix4& m) {
     return {v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0] + m.m[3][0],

@@ -1,5 +1,7 @@
 #include "scene_fixtures.h"
 
+#include <gtest/gtest.h>
+
 #include "archive/model_section.h"
 #include "archive/scene_section.h"
 #include "support/model_fixtures.h"
@@ -24,6 +26,20 @@ bool loadSceneSpec(const SceneSpec& spec, Scene& scene, uint32_t* consumed, uint
     if (consumed != nullptr) *consumed = cursor.position;
     if (written != nullptr) *written = static_cast<uint32_t>(out.size());
     return loaded;
+}
+
+void expectMatrixNear(const Matrix4& actual, const Matrix4& expected, float tolerance) {
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            EXPECT_NEAR(actual.m[i][j], expected.m[i][j], tolerance) << "[" << i << "][" << j << "]";
+}
+
+void placeCamera(Camera& camera, Vec3 eye, Vec3 side, Vec3 up) {
+    camera.curve->AddKey(eye.x, eye.y, eye.z, 0, 0, 0, 0);
+    camera.curve->CreateSideCurve();
+    camera.curve->side->AddKey(side.x, side.y, side.z, 0, 0, 0, 0);
+    camera.curve->CreateUpCurve();
+    camera.curve->up->AddKey(up.x, up.y, up.z, 0, 0, 0, 0);
 }
 
 CurveSpec cameraCurve(Vec3 eye) {

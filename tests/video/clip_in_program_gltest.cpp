@@ -85,8 +85,8 @@ protected:
     ProcessResult run(std::vector<std::string> args) {
         EXPECT_TRUE(writeFile(archivePath_, writeArchive(clipArchive())));
         args.insert(args.begin(), {OSTREL_PROGRAM, "--archive", archivePath_});
-        // The clip's temporary file goes to a directory of the test's own.
-        return runProcess(args, {"TEMP=" + tempDirectory_});
+        // The clip's temporary folder goes to a directory of the test's own.
+        return runProcess(args, {"TMPDIR=" + tempDirectory_});
     }
     std::string file(const std::string& name) {
         written_.push_back(base_ + name);
