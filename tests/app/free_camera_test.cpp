@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "support/matrix_expect.h"
 #include "support/scene_fixtures.h"
 
 namespace {

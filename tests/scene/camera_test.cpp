@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scene/camera_device.h"
+#include "support/matrix_expect.h"
 #include "support/scene_fixtures.h"
 
 namespace {

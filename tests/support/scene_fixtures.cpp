@@ -1,7 +1,5 @@
 #include "scene_fixtures.h"
 
-#include <gtest/gtest.h>
-
 #include "archive/model_section.h"
 #include "archive/scene_section.h"
 #include "support/model_fixtures.h"
@@ -26,12 +24,6 @@ bool loadSceneSpec(const SceneSpec& spec, Scene& scene, uint32_t* consumed, uint
     if (consumed != nullptr) *consumed = cursor.position;
     if (written != nullptr) *written = static_cast<uint32_t>(out.size());
     return loaded;
-}
-
-void expectMatrixNear(const Matrix4& actual, const Matrix4& expected, float tolerance) {
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            EXPECT_NEAR(actual.m[i][j], expected.m[i][j], tolerance) << "[" << i << "][" << j << "]";
 }
 
 void placeCamera(Camera& camera, Vec3 eye, Vec3 side, Vec3 up) {

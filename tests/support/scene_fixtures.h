@@ -32,9 +32,6 @@ struct TestScene {
 // Writes the scene record and loads it; fills consumed with the bytes read.
 bool loadSceneSpec(const SceneSpec& spec, Scene& scene, uint32_t* consumed = nullptr, uint32_t* written = nullptr);
 
-// Expects each element of actual within tolerance of expected's.
-void expectMatrixNear(const Matrix4& actual, const Matrix4& expected, float tolerance = 1e-6f);
-
 // Gives camera a curve that stands still at eye with the two axis points.
 void placeCamera(Camera& camera, Vec3 eye, Vec3 side, Vec3 up);
 
