@@ -63,5 +63,5 @@ bool capturesFilm(const ProgramOptions& options);
 // frame number.
 bool isFramePattern(const std::string& pattern);
 
-// The usage text of --help, also shown after a command-line error.
+// The usage text of --help.
 const char* usageText();
