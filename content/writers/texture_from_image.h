@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "texture_writer.h"
+
+// Pictures from outside (a scene's images: PNG or JPEG, of any size) as
+// archive textures. The engine's textures have sides that are powers of two
+// up to kLargestTextureSide, so a picture is scaled to the nearest power of
+// two on each side (a half way rounds up), never past that side; its colour
+// and its alpha are stored JPEG-coded as the archive stores them (the alpha
+// in the green of a second picture; opaque pictures store white there).
+
+// The engine's largest texture side (its graphics layer's limit).
+constexpr uint32_t kLargestTextureSide = 4096;
+// Pictures larger than this many pixels are refused before they are decoded,
+// so that a file cannot make the decoder ask for more memory than a show needs.
+constexpr uint64_t kLargestImagePixels = uint64_t{1} << 26;
+
+// The side a picture side of `side` pixels is scaled to.
+uint32_t textureSide(uint32_t side);
+
+// The texture of a PNG or JPEG file's bytes; false with one line of why
+// (without the file's name, which the caller adds) when the bytes are not a
+// picture that can be decoded, or one too large.
+bool textureFromImage(const std::vector<uint8_t>& bytes, TextureSpec* texture, std::string* error);
