@@ -38,10 +38,19 @@ bool isBinary(const std::vector<uint8_t>& bytes) {
     return bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
 }
 
+// The length of the JSON text: a .glb's first chunk (its length follows the
+// 12-byte header), or the whole of a .gltf.
+uint64_t jsonBytes(const std::vector<uint8_t>& bytes) {
+    if (!isBinary(bytes)) return bytes.size();
+    if (bytes.size() < 16) return 0;
+    return uint64_t{bytes[12]} | uint64_t{bytes[13]} << 8 | uint64_t{bytes[14]} << 16 | uint64_t{bytes[15]} << 24;
+}
+
 // The scene of a file's bytes; throws ImportError.
 ImportedScene convert(const std::vector<uint8_t>& bytes, const std::filesystem::path& folder, uint64_t budget,
                       ImportWarnings& warnings) {
     if (bytes.size() > kGltfMaxBytes) throw ImportError("larger than 256 MB");
+    if (jsonBytes(bytes) > kGltfMaxJsonBytes) throw ImportError("its JSON text is larger than 64 MB");
     SceneFolderAccess access(folder, budget);
     tinygltf::TinyGLTF loader;
     loader.SetFsCallbacks(access.callbacks());

@@ -13,6 +13,9 @@
 // A file larger than this, or a scene whose files together are, is refused,
 // so that reading takes bounded memory.
 constexpr uint64_t kGltfMaxBytes = uint64_t{256} << 20;
+// A scene's JSON text (a .gltf file, or a .glb's JSON chunk) is parsed into a
+// tree of values many times its size, so it is held to less.
+constexpr uint64_t kGltfMaxJsonBytes = uint64_t{64} << 20;
 // The most vertices of one mesh (all of its primitives).
 constexpr uint64_t kGltfMaxMeshVertices = uint64_t{1} << 20;
 

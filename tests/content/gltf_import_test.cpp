@@ -333,6 +333,17 @@ TEST(GltfImport, RefusesAMeshOfMoreThanAMillionVertices) {
     EXPECT_EQ(importGltf(glb(fixture), "big.glb", {}).error, "") << "exactly 2^20 is allowed";
 }
 
+// The JSON text is held to 64 MB before it is parsed: a .gltf of that much
+// text and more, and a .glb whose JSON chunk claims more.
+TEST(GltfImport, RefusesJsonTextOver64Megabytes) {
+    std::vector<uint8_t> text(kGltfMaxJsonBytes + 1, ' ');
+    EXPECT_EQ(importGltf(text, "big.gltf", {}).error, "big.gltf: its JSON text is larger than 64 MB");
+    std::vector<uint8_t> binary = glb(goodScene());
+    const uint32_t claimed = static_cast<uint32_t>(kGltfMaxJsonBytes + 1);
+    for (int k = 0; k < 4; ++k) binary[12 + k] = static_cast<uint8_t>(claimed >> (8 * k));
+    EXPECT_EQ(importGltf(binary, "big.glb", {}).error, "big.glb: its JSON text is larger than 64 MB");
+}
+
 TEST(GltfImport, RefusesWhatIsNotGltfWithTheLibrarysReason) {
     for (const std::string& text : {std::string("{\"asset\": "), std::string("not json at all"), std::string("glTF\2\0\0\0", 8)}) {
         const GltfImport read = importGltf(bytesOf(text), "broken.gltf", {});
