@@ -23,13 +23,13 @@ LayerTextures layerTexturesOf(const ImportedMaterial& m) {
             glows ? m.emissiveTexture : ImportedTexture{}};
 }
 
-uint32_t colourByte(float channel) {
+uint32_t channelByte(float channel) {
     return static_cast<uint32_t>(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 // RGBA as the engine's A8R8G8B8.
 uint32_t argbOf(Float4 c) {
-    return colourByte(c[3]) << 24 | colourByte(c[0]) << 16 | colourByte(c[1]) << 8 | colourByte(c[2]);
+    return channelByte(c[3]) << 24 | channelByte(c[0]) << 16 | channelByte(c[1]) << 8 | channelByte(c[2]);
 }
 
 Look lookOf(const ImportedMaterial& m, const LayerTextures& layers, const SceneTextures& textures,
