@@ -1,5 +1,7 @@
 #include "scene_textures.h"
 
+#include <utility>
+
 #include "texture_from_image.h"
 
 namespace {

@@ -164,7 +164,8 @@ TEST(MeshModel, MaterialChoices) {
 // A strip of triangles (i, i + 1, i + 2) over vertexCount vertices at (i, i % 2, 0).
 ImportedScene stripOf(uint32_t vertexCount) {
     ImportedPrimitive strip;
-    for (uint32_t i = 0; i < vertexCount; ++i) strip.positions.push_back({static_cast<float>(i), static_cast<float>(i % 2), 0});
+    for (uint32_t i = 0; i < vertexCount; ++i)
+        strip.positions.push_back({static_cast<float>(i), static_cast<float>(i % 2), 0});
     for (uint32_t i = 0; i + 2 < vertexCount; ++i) strip.indices.insert(strip.indices.end(), {i, i + 1, i + 2});
     ImportedScene scene;
     scene.meshes = {{"Strip", {strip}}};

@@ -45,7 +45,8 @@ TEST(SceneTextures, AnImageThatIsNoPictureIsOneErrorNamingIt) {
     struct Case {
         std::string name, uri, label;
     };
-    const Case cases[] = {{"bark", "bark.png", "image 'bark'"}, {"", "bark.png", "image 'bark.png'"}, {"", "", "image 1"}};
+    const Case cases[] = {
+        {"bark", "bark.png", "image 'bark'"}, {"", "bark.png", "image 'bark.png'"}, {"", "", "image 1"}};
     for (const Case& c : cases) {
         ImportedScene scene = sceneOfThreeImages({'n', 'o', 't'});
         scene.images[1].name = c.name;
