@@ -65,7 +65,9 @@ TEST_P(PassStateRows, SetWhatTheyStateAndKeepTheRest) {
             const PassProgram& program = *row.program;
             EXPECT_EQ(recorder.vertexShader, program.vertexShader != nullptr ? *program.vertexShader : nullptr);
             EXPECT_EQ(recorder.pixelShader, passPixelShader(row, 0, false));
-            if (program.declaration != nullptr) EXPECT_EQ(recorder.declaration, *program.declaration);
+            if (program.declaration != nullptr) {
+                EXPECT_EQ(recorder.declaration, *program.declaration);
+            }
         } else {
             EXPECT_EQ(recorder.vertexShader, otherVertexShader);
             EXPECT_EQ(recorder.pixelShader, otherPixelShader);
