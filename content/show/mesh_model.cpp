@@ -36,12 +36,14 @@ uint32_t argbOf(Float4 c) {
 Look lookOf(const ImportedMaterial& m, const LayerTextures& layers, const SceneTextures& textures,
             uint32_t firstTextureSlot) {
     // `textures` was made of this scene, so every image a material uses has a texture.
-    auto slot = [&](const ImportedTexture& texture, uint32_t none) {
+    auto slot = [&](const ImportedTexture& texture, uint32_t none, const std::vector<int32_t>& places) {
         if (texture.image < 0) return none;
-        return firstTextureSlot + static_cast<uint32_t>(textures.textureOfImage.at(static_cast<size_t>(texture.image)));
+        return firstTextureSlot + static_cast<uint32_t>(places.at(static_cast<size_t>(texture.image)));
     };
-    Look look{slot(layers[0], kTexWhite), kTexWhite, slot(layers[2], kTexFlatNormal), slot(layers[3], kTexNoGlow),
-              slot(layers[4], kTexNoGlow), platform::D3DTOP_MODULATE};
+    const std::vector<int32_t>& pictures = textures.textureOfImage;
+    Look look{slot(layers[0], kTexWhite, pictures), kTexWhite,
+              slot(layers[2], kTexFlatNormal, textures.normalTextureOfImage), slot(layers[3], kTexNoGlow, pictures),
+              slot(layers[4], kTexNoGlow, pictures), platform::D3DTOP_MODULATE};
     look.vertexColour = argbOf(m.baseColourFactor);
     if (m.alphaMode == AlphaMode::blend) {
         look.transparent = true;

@@ -15,6 +15,9 @@ struct SceneTextures {
     std::vector<TextureSpec> textures;
     // Per image of the scene: its place in `textures`; -1 when no material uses it.
     std::vector<int32_t> textureOfImage;
+    // The same for images used as normal maps, whose texture is made apart
+    // (the alpha holds the normal's z, TextureAlpha::normalZ).
+    std::vector<int32_t> normalTextureOfImage;
 };
 
 // The textures of the images the scene's materials use; false with one line

@@ -116,7 +116,8 @@ uint32_t textureSide(uint32_t side) {
     return power;
 }
 
-bool textureFromImage(const std::vector<uint8_t>& bytes, TextureSpec* texture, std::string* error) {
+bool textureFromImage(const std::vector<uint8_t>& bytes, TextureSpec* texture, std::string* error,
+                      TextureAlpha alphaSource) {
     Rgba picture;
     if (startsWith(bytes, {0x89, 'P', 'N', 'G'})) {
         if (!decodePng(bytes, &picture, error)) return false;
@@ -133,8 +134,9 @@ bool textureFromImage(const std::vector<uint8_t>& bytes, TextureSpec* texture, s
     for (size_t k = 0; k < colour.size(); ++k) {
         const uint8_t* p = &picture.pixels[k * 4];
         colour[k] = static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
-        alpha[k] = static_cast<uint32_t>(p[3]) << 8;
-        opaque = opaque && p[3] == 255;
+        const uint32_t a = alphaSource == TextureAlpha::normalZ ? static_cast<uint32_t>(std::max(2 * p[2] - 255, 0)) : p[3];
+        alpha[k] = a << 8;
+        opaque = opaque && a == 255;
     }
     texture->width = width;
     texture->height = height;

@@ -21,7 +21,15 @@ constexpr uint64_t kLargestImagePixels = uint64_t{1} << 26;
 // The side a picture side of `side` pixels is scaled to.
 uint32_t textureSide(uint32_t side);
 
+// What the texture's alpha holds: the picture's own alpha, or for a normal
+// map the picture's blue. Normal maps from outside keep the tangent-space z
+// in blue, biased like x and y (blue = (z + 1) / 2); the engine's lighting
+// reads z from the alpha as it is, so the alpha is 2 x blue - 1, held at 0
+// (a normal pointing into the surface has no light to give).
+enum class TextureAlpha { picture, normalZ };
+
 // The texture of a PNG or JPEG file's bytes; false with one line of why
 // (without the file's name, which the caller adds) when the bytes are not a
 // picture that can be decoded, or one too large.
-bool textureFromImage(const std::vector<uint8_t>& bytes, TextureSpec* texture, std::string* error);
+bool textureFromImage(const std::vector<uint8_t>& bytes, TextureSpec* texture, std::string* error,
+                      TextureAlpha alpha = TextureAlpha::picture);

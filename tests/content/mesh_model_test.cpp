@@ -45,11 +45,13 @@ ImportedScene quadAndTriangle() {
     return scene;
 }
 
-// As sceneTextures makes them for images 0, 2 and 3 (1 unused).
+// Textures of images 0, 2 and 3 as pictures (1 unused) and of image 0 as a
+// normal map, made apart after them.
 SceneTextures texturesOfImages() {
     SceneTextures textures;
-    textures.textures.resize(3);
+    textures.textures.resize(4);
     textures.textureOfImage = {0, -1, 1, 2};
+    textures.normalTextureOfImage = {3, -1, -1, -1};
     return textures;
 }
 
@@ -98,7 +100,7 @@ TEST(MeshModel, PrimitivesBecomeObjectsMirroredIntoTheEnginesCoordinates) {
     EXPECT_EQ(m.colour, 0xCCFF8000u);
     EXPECT_EQ(m.kind, kSubsetSurface);
     EXPECT_EQ(m.lit, 1);
-    const uint32_t expectedTextures[5] = {kFirstSlot + 2, kTexWhite, kFirstSlot + 0, kFirstSlot + 1, kFirstSlot + 2};
+    const uint32_t expectedTextures[5] = {kFirstSlot + 2, kTexWhite, kFirstSlot + 3, kFirstSlot + 1, kFirstSlot + 2};
     for (int layer = 0; layer < 5; ++layer) EXPECT_EQ(m.layers[layer].texture, expectedTextures[layer]) << layer;
     EXPECT_EQ(m.layers[1].colourOp, platform::D3DTOP_MODULATE) << "white second map leaves the first as it is";
     EXPECT_EQ(m.transparent, 1);

@@ -41,6 +41,21 @@ TEST(SceneTextures, EachImageAMaterialUsesOnceInTheScenesOrder) {
     EXPECT_FALSE(textures.textures[1].alphaJpeg.empty());
 }
 
+// A normal map's texture is made apart, after the pictures: its alpha holds
+// the normal's z. An image used both ways has a texture of each kind.
+TEST(SceneTextures, NormalMapsAreTexturesOfTheirOwn) {
+    ImportedScene scene = sceneOfThreeImages({1, 2, 3});
+    scene.materials[0].normalTexture.image = 0;
+    scene.materials[1].normalTexture.image = 1;
+    scene.images[1].bytes = pictureOf(4, 4, 0x8080FF);
+    SceneTextures textures;
+    std::string error;
+    ASSERT_TRUE(sceneTextures(scene, &textures, &error)) << error;
+    ASSERT_EQ(textures.textures.size(), 4u);
+    EXPECT_EQ(textures.textureOfImage, (std::vector<int32_t>{0, -1, 1}));
+    EXPECT_EQ(textures.normalTextureOfImage, (std::vector<int32_t>{2, 3, -1}));
+}
+
 TEST(SceneTextures, AnImageThatIsNoPictureIsOneErrorNamingIt) {
     struct Case {
         std::string name, uri, label;

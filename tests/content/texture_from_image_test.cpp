@@ -71,6 +71,22 @@ TEST(TextureFromImage, PngWithAlphaIsScaledAndKeepsItsAlpha) {
     }
 }
 
+// A normal map keeps z in blue, biased as x and y are; its texture's alpha
+// holds z as the lighting reads it: 2 x blue - 1, nothing below 0.
+TEST(TextureFromImage, NormalMapTakesItsAlphaFromTheBlue) {
+    const uint32_t blues[4] = {255, 191, 128, 40};
+    const std::vector<uint8_t> png = pngOf(4, 1, [&](uint32_t x, uint32_t) { return 0xFF808000u | blues[x]; });
+    TextureSpec texture;
+    std::string error;
+    ASSERT_TRUE(textureFromImage(png, &texture, &error, TextureAlpha::normalZ)) << error;
+    const std::vector<uint8_t> colour = decoded(texture.colourJpeg, 4, 1), alpha = decoded(texture.alphaJpeg, 4, 1);
+    const int expected[4] = {255, 127, 1, 0};
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_NEAR(alpha[x * 3 + 1], expected[x], 8) << x;
+        EXPECT_NEAR(colour[x * 3 + 2], blues[x], 8) << "the colour keeps its blue";
+    }
+}
+
 TEST(TextureFromImage, JpegOfAnySizeAndOpaqueAlpha) {
     std::vector<uint32_t> pixels(600 * 300);
     for (size_t k = 0; k < pixels.size(); ++k) pixels[k] = (k % 600) < 300 ? 0x20C040u : 0x4080F0u;
