@@ -1,7 +1,6 @@
 #include "app/song_time.h"
 
 #include <cctype>
-#include <cstring>
 
 #include "music/mixer.h"
 #include "music/song_length.h"
