@@ -4,7 +4,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS ?= archive-sections module-loader ogg texture-image gltf-import archive module
+FUZZ_TARGETS ?= archive-sections module-loader ogg texture-image gltf-import gltf-show archive module
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 

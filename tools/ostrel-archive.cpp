@@ -7,6 +7,8 @@
 //   ostrel-archive validate FILE  every problem the program would meet that
 //                                 can be reached, one a line; exit code 0
 //                                 when there is none, else 1
+//   ostrel-archive build FOLDER OUT  the archive of a show folder (scenes,
+//                                 script, song), written to OUT
 //
 // The archive is loaded by the program's own section loaders into a graphics
 // device without a visible window, so both commands see exactly what the
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "archive_tool/features.h"
+#include "archive_tool/show_build.h"
 #include "tool_command_line.h"
 #include "archive/archive_inspection.h"
 #include "archive/model_section.h"
@@ -41,14 +44,20 @@ constexpr const char* kProgram = "ostrel-archive";
 constexpr const char* kUsage =
     "usage: ostrel-archive dump FILE        the sections and what they hold\n"
     "       ostrel-archive validate FILE    every problem the program would meet, one a line\n"
+    "       ostrel-archive build FOLDER OUT the archive of a show folder, written to OUT\n"
     "       ostrel-archive --help | --version\n";
 
 // The reason when the command line is not understood, else empty.
 std::string commandLineProblem(int argc, char** argv) {
-    if (argc < 2) return "no command: dump FILE or validate FILE";
+    if (argc < 2) return "no command: dump FILE, validate FILE or build FOLDER OUT";
     const std::string command = argv[1];
     if (command.rfind("--", 0) == 0) return "unknown option '" + command + "'";
-    if (command != "dump" && command != "validate") return "unknown command '" + command + "' (dump or validate)";
+    if (command == "build") {
+        if (argc != 4) return "build needs the show folder and the archive file to write";
+        return "";
+    }
+    if (command != "dump" && command != "validate")
+        return "unknown command '" + command + "' (dump, validate or build)";
     if (argc < 3) return command + " needs the archive file";
     if (argc > 3) return command + " takes one archive file, and '" + argv[3] + "' is one more";
     return "";
@@ -204,6 +213,7 @@ int main(int argc, char** argv) {
     if (!problem.empty()) return commandLineError(kProgram, problem);
     const std::string command = argv[1];
     const std::string path = argv[2];
+    if (command == "build") return buildShowArchive(path, argv[3]);
     std::vector<uint8_t> archive;
     std::string error;
     if (!readWholeFile(path, &archive, &error)) {

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "demo_builder.h"
+#include "show_builder.h"
 #include "demo_clips.h"
 #include "demo_scenes.h"
 #include "script_compiler.h"
@@ -19,7 +19,7 @@ bool buildDemoArchive(const XmModule& song, const std::string& scriptPath, Archi
     text << file.rdbuf();
     const SongClock clock(song);
 
-    DemoBuilder builder;
+    ShowBuilder builder;
     addDemoPlaces(builder, clock.metre());
     const uint32_t clips = kDemoClipCount;
     ScriptCompilation compiled = compileScript(text.str(), scriptPath, clock, builder.names(clips));

@@ -1,5 +1,5 @@
 #pragma once
-#include "demo_builder.h"
+#include "show_builder.h"
 #include "song_clock.h"
 
 // The places of our demo. Each adds its textures, library models and scenes
@@ -21,26 +21,26 @@ constexpr double kBeatRows = 4, kBarRows = 4 * kBeatRows, kPatternRows = 4 * kBa
 // scene of its own). All three have the same cameras: 0 creeps in (two
 // patterns), 1 along the aisle (two patterns), 2 still, down the nave to the
 // door (a pattern).
-void addHall(DemoBuilder& demo, const SongMetre& metre);
+void addHall(ShowBuilder& demo, const SongMetre& metre);
 // "title": the name built from bevelled letters. Camera 0 (two patterns).
-void addTitle(DemoBuilder& demo, const SongMetre& metre);
+void addTitle(ShowBuilder& demo, const SongMetre& metre);
 // "machine": a machine room of turning, twisting parts with glowing seams.
 // Cameras: 0 wide (two patterns), 1 the gears, 2 along the shaft, 3 the
 // finale (four patterns).
-void addMachine(DemoBuilder& demo, const SongMetre& metre);
+void addMachine(ShowBuilder& demo, const SongMetre& metre);
 // "tube": a flight through a tube that writhes along its path. Cameras: 0
 // inside (two patterns), 1 from outside (for a window of the finale).
-void addTube(DemoBuilder& demo, const SongMetre& metre);
+void addTube(ShowBuilder& demo, const SongMetre& metre);
 // "screens": a wall of screens playing the plasma clip. Cameras 0 to 3, one
 // pattern each.
-void addScreens(DemoBuilder& demo, const SongMetre& metre);
+void addScreens(ShowBuilder& demo, const SongMetre& metre);
 // "garden": a glass garden of tinted panes around a lathe-turned sculpture
 // that grows and breathes. Cameras: 0 walks in, 1 circles the sculpture, 2
 // climbs around it (two patterns each).
-void addGarden(DemoBuilder& demo, const SongMetre& metre);
+void addGarden(ShowBuilder& demo, const SongMetre& metre);
 
 // Every place, in the order of the scene table.
-inline void addDemoPlaces(DemoBuilder& demo, const SongMetre& metre) {
+inline void addDemoPlaces(ShowBuilder& demo, const SongMetre& metre) {
     addHall(demo, metre);
     addTitle(demo, metre);
     addMachine(demo, metre);

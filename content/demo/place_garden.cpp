@@ -207,7 +207,7 @@ float ease(float f) { return f * f * (3 - 2 * f); }
 
 }  // namespace
 
-void addGarden(DemoBuilder& demo, const SongMetre& metre) {
+void addGarden(ShowBuilder& demo, const SongMetre& metre) {
     const GardenTextures t = addGardenTextures(demo);
     const uint32_t body = demo.model(sculpture(t, metre));
     const uint32_t warm = demo.model(pane(t, metre, 1.8f, 2.6f, {0xFFB070u, 0xFF7A8Cu, 0xFFD890u}));

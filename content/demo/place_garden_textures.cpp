@@ -71,7 +71,7 @@ Painting bronze() {
 
 }  // namespace
 
-GardenTextures addGardenTextures(DemoBuilder& demo) {
+GardenTextures addGardenTextures(ShowBuilder& demo) {
     GardenTextures t{};
     t.stone = demo.texture(stone());
     t.stoneNormal = demo.texture(normalMap(kStoneSize, stoneHeight, 0.05f));

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "demo_builder.h"
+#include "show_builder.h"
 
 // The textures of the glass garden, by number in the demo's table.
 struct GardenTextures {
@@ -12,4 +12,4 @@ struct GardenTextures {
     uint32_t porcelainNormal;
     uint32_t bronze;         // patinated bronze; alpha is where the patina has worn off
 };
-GardenTextures addGardenTextures(DemoBuilder& demo);
+GardenTextures addGardenTextures(ShowBuilder& demo);

@@ -183,7 +183,7 @@ SceneSpec hallScene(const SongMetre& metre, const HallLooks& looks, const HallMo
 
 }  // namespace
 
-void addHall(DemoBuilder& demo, const SongMetre& metre) {
+void addHall(ShowBuilder& demo, const SongMetre& metre) {
     const HallLooks looks = looksOf(addHallTextures(demo));
     HallModels m;
     m.pillar = demo.model(pillar(looks.stone));

@@ -58,7 +58,7 @@ Painting sky() {
 
 }  // namespace
 
-HallTextures addHallTextures(DemoBuilder& demo) {
+HallTextures addHallTextures(ShowBuilder& demo) {
     HallTextures t;
     t.grain = demo.texture(
         paint(kSmall, [](float u, float v) { return scale(Rgb{1, 1, 1}, 0.42f + 0.16f * fractalNoise(u, v, 16, 3, 300)); },

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "demo_builder.h"
+#include "show_builder.h"
 
 // The hall's stone: dressed blocks for pillars, arches and walls, worn
 // flagstones for the floor, and the dawn sky seen through the far door.
@@ -13,4 +13,4 @@ struct HallTextures {
     uint32_t flagNormal;
     uint32_t sky;          // banks of cloud
 };
-HallTextures addHallTextures(DemoBuilder& demo);
+HallTextures addHallTextures(ShowBuilder& demo);

@@ -3,7 +3,6 @@
 // them, pistons pump, a caged core of energy pulses on the beat and lights
 // the room orange through its bars; a violet lamp sweeping over the gears is
 // the second shadow-casting light, and a cool blue ambient fills the rest.
-#include <bit>
 #include <cmath>
 
 #include "demo_scenes.h"
@@ -144,17 +143,6 @@ ModelSpec indicators(const SongMetre& metre) {
     return model;
 }
 
-// A texture-coordinate key: the u and v values of every layer.
-ControllerKeySpec layersKey(uint32_t durationMs, const float (&u)[5], const float (&v)[5]) {
-    ControllerKeySpec key;
-    key.record.duration = durationMs;
-    for (int i = 0; i < 5; ++i) {
-        key.record.values[i] = std::bit_cast<uint32_t>(u[i]);
-        key.record.values[5 + i] = std::bit_cast<uint32_t>(v[i]);
-    }
-    return key;
-}
-
 // The conveyor: a belt running over two rollers, one roller's turn a bar.
 // The belt repeats its texture once per roller circumference, so a whole
 // repeat of offset a bar moves it as fast as the rollers' rim.
@@ -284,7 +272,7 @@ CurveSpec orbit(uint32_t lengthMs, Vec3 target, float radius, float fromHeight, 
 
 }  // namespace
 
-void addMachine(DemoBuilder& demo, const SongMetre& metre) {
+void addMachine(ShowBuilder& demo, const SongMetre& metre) {
     const MachineLooks looks = machineLooks(demo);
     const uint32_t largeGear = demo.model(gear(looks, metre, 24, kLargeRoot, kLargeTip, 0, 0.5f, -1));
     const uint32_t smallGear = demo.model(gear(looks, metre, 12, kSmallRoot, kSmallTip, 0.5f, 0.6f, 2));

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "demo_builder.h"
+#include "show_builder.h"
 #include "mesh_builder.h"
 
 // The machine room's surfaces, painted once and shared by its models.
@@ -14,4 +14,4 @@ struct MachineLooks {
     Look hot;        // the core and the conduits: glowing through
     uint32_t hotTexture;
 };
-MachineLooks machineLooks(DemoBuilder& demo);
+MachineLooks machineLooks(ShowBuilder& demo);

@@ -111,7 +111,7 @@ Painting hot() {
 
 }  // namespace
 
-MachineLooks machineLooks(DemoBuilder& demo) {
+MachineLooks machineLooks(ShowBuilder& demo) {
     const uint32_t plateTexture = demo.texture(plate());
     const uint32_t plateNormal = demo.texture(normalMap(kLarge, plateHeight, 0.06f));
     const uint32_t specular = demo.texture(plateSpecular());

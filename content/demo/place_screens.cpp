@@ -186,7 +186,7 @@ float ease(float f) { return f * f * (3 - 2 * f); }
 
 }  // namespace
 
-void addScreens(DemoBuilder& demo, const SongMetre& metre) {
+void addScreens(ShowBuilder& demo, const SongMetre& metre) {
     const ScreensTextures t = addScreensTextures(demo);
     const uint32_t tower = demo.model(screenUnit(t, true));
     const uint32_t casing = demo.model(screenUnit(t, false));

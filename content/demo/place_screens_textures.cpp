@@ -82,7 +82,7 @@ Painting leds() {
 
 }  // namespace
 
-ScreensTextures addScreensTextures(DemoBuilder& demo) {
+ScreensTextures addScreensTextures(ShowBuilder& demo) {
     ScreensTextures t{};
     t.casing = demo.texture(casing());
     t.casingNormal = demo.texture(normalMap(kSize, casingHeight, 0.06f));

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "demo_builder.h"
+#include "show_builder.h"
 
 // The textures of the wall of screens, by number in the demo's table.
 struct ScreensTextures {
@@ -12,4 +12,4 @@ struct ScreensTextures {
     uint32_t cable;         // rubber sheathing with a woven sleeve
     uint32_t leds;          // a row of status lights, for the glow pass
 };
-ScreensTextures addScreensTextures(DemoBuilder& demo);
+ScreensTextures addScreensTextures(ShowBuilder& demo);

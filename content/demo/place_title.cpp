@@ -206,7 +206,7 @@ std::vector<Vec3> swing(float side) {
 
 }  // namespace
 
-void addTitle(DemoBuilder& demo, const SongMetre& metre) {
+void addTitle(ShowBuilder& demo, const SongMetre& metre) {
     const TitleTextures t = addTitleTextures(demo);
     const uint32_t word = demo.model(letters(t, metre));
     const uint32_t magenta = demo.model(travellingLamp(0xFF40A0, 0x30, 0.1f, swing(-1), metre, kSceneRows, 0));

@@ -54,7 +54,7 @@ Painting tiles() {
 
 }  // namespace
 
-TitleTextures addTitleTextures(DemoBuilder& demo) {
+TitleTextures addTitleTextures(ShowBuilder& demo) {
     TitleTextures t;
     t.steel = demo.texture(steel());
     t.steelNormal = demo.texture(normalMap(kSteelSize, steelHeight, 0.02f));

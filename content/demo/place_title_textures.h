@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "demo_builder.h"
+#include "show_builder.h"
 
 // The title's materials: brushed dark steel for the letters with bright
 // seams along their bevels, and polished black tiles for the floor and the
@@ -14,4 +14,4 @@ struct TitleTextures {
     uint32_t tiles;
     uint32_t tilesNormal;
 };
-TitleTextures addTitleTextures(DemoBuilder& demo);
+TitleTextures addTitleTextures(ShowBuilder& demo);

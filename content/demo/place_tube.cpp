@@ -238,7 +238,7 @@ CurveSpec alongside(const SongMetre& metre) {
 
 }  // namespace
 
-void addTube(DemoBuilder& demo, const SongMetre& metre) {
+void addTube(ShowBuilder& demo, const SongMetre& metre) {
     const TubeLooks looks = tubeLooks(demo);
     const uint32_t writhing = demo.model(tube(looks, metre));
     const uint32_t lights = demo.model(guideLights(metre));

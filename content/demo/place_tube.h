@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "demo_builder.h"
+#include "show_builder.h"
 #include "mesh_builder.h"
 
 // The tube's surfaces.
@@ -11,7 +11,7 @@ struct TubeLooks {
     Look rib;        // the rings inside, glowing magenta
     uint32_t glowTexture;
 };
-TubeLooks tubeLooks(DemoBuilder& demo);
+TubeLooks tubeLooks(ShowBuilder& demo);
 
 // Where a rib's texture coordinates put it on the glow texture's band.
 constexpr float kRibBandV = 0.5f;

@@ -81,7 +81,7 @@ Painting glow() {
 
 }  // namespace
 
-TubeLooks tubeLooks(DemoBuilder& demo) {
+TubeLooks tubeLooks(ShowBuilder& demo) {
     const uint32_t wallTexture = demo.texture(wall());
     const uint32_t normal = demo.texture(normalMap(kLarge, wallHeight, 0.08f));
     const uint32_t glowTexture = demo.texture(glow());

@@ -1,5 +1,7 @@
 #include "scene_building.h"
 
+#include <bit>
+
 #include "scene/scene.h"
 
 ControllerSpec controller(uint32_t type, std::vector<uint32_t> targets, std::vector<ControllerKeySpec> keys) {
@@ -20,6 +22,16 @@ ControllerKeySpec colourKey(uint32_t durationMs, uint32_t red, uint32_t green, u
     ControllerKeySpec key;
     key.record.duration = durationMs;
     key.record.values[0] = red | green << 8 | blue << 16;
+    return key;
+}
+
+ControllerKeySpec layersKey(uint32_t durationMs, const float (&u)[5], const float (&v)[5]) {
+    ControllerKeySpec key;
+    key.record.duration = durationMs;
+    for (int i = 0; i < 5; ++i) {
+        key.record.values[i] = std::bit_cast<uint32_t>(u[i]);
+        key.record.values[5 + i] = std::bit_cast<uint32_t>(v[i]);
+    }
     return key;
 }
 

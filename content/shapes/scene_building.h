@@ -23,6 +23,9 @@ ControllerSpec controller(uint32_t type, std::vector<uint32_t> targets, std::vec
 ControllerSpec spin(Vec3 turns, uint32_t periodMs, std::vector<uint32_t> targets = {0});
 // A colour key: red, green and blue in the low three bytes of values[0].
 ControllerKeySpec colourKey(uint32_t durationMs, uint32_t red, uint32_t green, uint32_t blue);
+// A texture-coordinate key: the u and v values of every layer (scales for
+// the scale controller, offsets for the offset controller).
+ControllerKeySpec layersKey(uint32_t durationMs, const float (&u)[5], const float (&v)[5]);
 // The device material of every frame of our shows: white diffuse and
 // ambient reflectance, no specular or emissive colour.
 platform::D3DMATERIAL9 whiteMaterial();

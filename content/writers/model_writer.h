@@ -19,6 +19,8 @@ struct CurveKeySpec {
 };
 
 struct CurveSpec {
+    // Declared, so that clang makes it where the branches' pairs are complete.
+    CurveSpec() = default;
     uint32_t axisType = 1;
     uint8_t sharesFirstKey = 0;  // 1 for branch curves; then keys[0] is written but not used
     uint32_t mode = 0;           // 2 = framed

@@ -62,6 +62,7 @@ const char* usageText() {
            "  --bench                headless timing run: per-stage frame statistics on standard output\n"
            "  --passes               with --bench: wait for GL after every pass and show each pass's share\n"
            "                         of the frame, per scene on top (slower frames; the shares are the point)\n"
+           "  --show FOLDER          build the show in the folder (scenes, script, song) and play it\n"
            "  --archive FILE         play an archive file instead of the built-in one\n"
            "  --music FILE           play an Extended Module (.xm) with its own samples instead of the\n"
            "                         built-in song\n"
@@ -102,6 +103,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
             const char* file = value();
             if (file == nullptr) return fail("--archive needs a file name");
             options.archivePath = file;
+        } else if (std::strcmp(arg, "--show") == 0) {
+            const char* folder = value();
+            if (folder == nullptr) return fail("--show needs a show folder");
+            options.showPath = folder;
         } else if (std::strcmp(arg, "--music") == 0) {
             const char* file = value();
             if (file == nullptr) return fail("--music needs a module file name");
@@ -146,6 +151,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         }
     }
     if (options.benchPasses && !options.bench) return fail("--passes goes with --bench");
+    if (!options.showPath.empty() && (!options.archivePath.empty() || !options.musicPath.empty()))
+        return fail("--show brings its own archive and song: no --archive or --music beside it");
     if (options.capturePattern.empty() && !options.bench) {
         // Live playback starts at --from; a screenshot has its own time.
         if (fpsGiven || toGiven) return fail("--fps and --to go with --capture or --bench");
@@ -161,6 +168,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
                            options.rangeTo.kind == SongTime::Kind::milliseconds;
     if (toGiven && rangeInMs && options.rangeToMs <= options.rangeFromMs) return fail("--to must come after --from");
     return parsed;
+}
+
+bool playsOwnArchive(const ProgramOptions& options) {
+    return !options.archivePath.empty() || !options.showPath.empty();
 }
 
 bool resolveSongTimes(ProgramOptions& options, Song* song, std::string* error) {

@@ -14,6 +14,7 @@ struct ProgramOptions {
     bool showHelp = false;
     bool showVersion = false;
     std::string archivePath;  // empty: the archive built into the program
+    std::string showPath;     // a show folder to build and play; empty: none
     std::string musicPath;    // an Extended Module to play; empty: the built-in song
     // The sound's channels (1 or 2); 0: stereo for a module given with
     // --music, the built-in song's own otherwise.
@@ -54,6 +55,10 @@ bool resolveSongTimes(ProgramOptions& options, Song* song, std::string* error);
 // Whether the options render offline (screenshot, capture, bench): at chosen
 // music times, without the intro and without showing anything.
 bool rendersOffline(const ProgramOptions& options);
+
+// Whether the options name an archive of the user's (--archive, --show)
+// rather than the one built into the program.
+bool playsOwnArchive(const ProgramOptions& options);
 
 // Whether the capture is a film (.mp4) rather than single pictures.
 bool capturesFilm(const ProgramOptions& options);

@@ -8,7 +8,10 @@
 
 #include "app/command_line.h"
 #include "app/startup.h"
+#include "archive/video_clip_section.h"
+#include "archive_spec.h"
 #include "music/module_file.h"
+#include "show_folder.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -34,6 +37,35 @@ void* operator new(std::size_t size, std::align_val_t alignment) {
 }
 #endif
 
+namespace {
+
+// Builds the show folder into the archive, song and clips the program plays,
+// before any window opens; false when it cannot be built, its errors (each
+// naming its file) on standard error.
+bool buildShow(const std::string& folder, std::vector<uint8_t>* archive) {
+    const ShowFolderBuild show = buildShowFolder(folder);
+    for (const std::string& warning : show.warnings) std::fprintf(stderr, "ostrel: warning: %s\n", warning.c_str());
+    for (const std::string& error : show.errors) std::fprintf(stderr, "ostrel: %s\n", error.c_str());
+    if (!show.errors.empty()) return false;
+    std::string error;
+    musicSong = LoadModuleBytes(show.music.module, show.music.path.string(), &error);
+    if (musicSong == nullptr) {
+        std::fprintf(stderr, "ostrel: %s\n", error.c_str());
+        return false;
+    }
+    *archive = writeArchive(show.archive);
+    // The show's clips in place of the program's own; they live as long as the program.
+    static std::vector<std::vector<uint8_t>> clips;
+    clips = show.clips;
+    VideoClipTable& table = GetVideoClipTable();
+    for (uint32_t i = 0; i < kVideoClipTableEntries; ++i)
+        table.clips[i] = i < clips.size() ? VideoClip{clips[i].data(), static_cast<uint32_t>(clips[i].size())}
+                                          : VideoClip{nullptr, 0};
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     const ParsedCommandLine parsed = parseCommandLine(argc, argv);
     if (!parsed.error.empty()) {
@@ -51,6 +83,11 @@ int main(int argc, char** argv) {
     }
 
     static std::vector<uint8_t> archiveFile;
+    if (!options.showPath.empty()) {
+        if (!buildShow(options.showPath, &archiveFile)) return 1;
+        demoArchiveData = archiveFile.data();
+        demoArchiveSize = static_cast<uint32_t>(archiveFile.size());
+    }
     if (!options.archivePath.empty()) {
         std::string error;
         if (!platform::readWholeFile(options.archivePath, &archiveFile, &error)) {

@@ -62,9 +62,11 @@ void chooseMusic(const ProgramOptions& options) {
 // with the reason naming the file in *refusal. The built-in archive loads as
 // it always has: false when a loader failed (its message shown).
 bool loadShowArchive(const ProgramOptions& options, std::string* refusal) {
-    if (options.archivePath.empty()) return LoadArchive(demoArchiveData, demoArchiveSize);
+    if (!playsOwnArchive(options)) return LoadArchive(demoArchiveData, demoArchiveSize);
     const std::string why = LoadArchiveFile(demoArchiveData, demoArchiveSize);
-    if (!why.empty()) *refusal = "cannot play archive '" + options.archivePath + "': " + why;
+    const std::string named =
+        options.showPath.empty() ? "archive '" + options.archivePath + "'" : "show '" + options.showPath + "'";
+    if (!why.empty()) *refusal = "cannot play " + named + ": " + why;
     return why.empty();
 }
 
@@ -130,7 +132,7 @@ int runProgram(const ProgramOptions& options, const std::string& programPath) {
     platform::installStopSignals();
     startStartupClock();
     // An archive given on the command line replaces the built-in one.
-    if (options.archivePath.empty()) findDemoArchive();
+    if (!playsOwnArchive(options)) findDemoArchive();
     if (!initGraphics(platform::SW_SHOWNORMAL)) return 1;
     markStartupStage(StartupStage::kWindowAndDevice);
     // Times given as places in the song are found in it: the run refuses

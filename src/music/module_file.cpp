@@ -1,8 +1,5 @@
 #include "music/module_file.h"
 
-#include <cstdint>
-#include <vector>
-
 #include "music/memory_file.h"
 #include "music/module_loader.h"
 #include "platform/files.h"
@@ -14,11 +11,15 @@ Song* LoadModuleFile(const std::string& path, std::string* error) {
         *error = "cannot read '" + path + "': " + why;
         return nullptr;
     }
+    return LoadModuleBytes(bytes, path, error);
+}
+
+Song* LoadModuleBytes(const std::vector<uint8_t>& bytes, const std::string& name, std::string* error) {
     RegisterFileCallbacks(ModuleOpen, ModuleClose, ModuleRead, ModuleSeek, ModuleTell);
     SetModuleBlock(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    Song* song = CreateSong(path.c_str(), nullptr, nullptr);
+    Song* song = CreateSong(name.c_str(), nullptr, nullptr);
     // The song holds copies of all it needs; the bytes go with this call.
     SetModuleBlock(nullptr, 0);
-    if (song == nullptr) *error = "cannot play '" + path + "': " + LastSongLoadError();
+    if (song == nullptr) *error = "cannot play '" + name + "': " + LastSongLoadError();
     return song;
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 struct Song;
 
@@ -8,3 +10,5 @@ struct Song;
 // module the player can play, with the reason in *error as one line for the
 // user. Leaves the module callbacks registered, serving no bytes.
 Song* LoadModuleFile(const std::string& path, std::string* error);
+// The same for a module in memory; `name` stands for it in the reason.
+Song* LoadModuleBytes(const std::vector<uint8_t>& bytes, const std::string& name, std::string* error);

@@ -7,16 +7,20 @@
 #include "painting.h"
 #include "script_compiler.h"
 
-// Collects our demo's archive place by place: textures, library models and
+// Collects a show's archive place by place: textures, library models and
 // scenes get their numbers in the order they are added, and scenes their
 // names for the script. The archive's tables hold at most 50 textures, 50
 // models and 10 scenes.
-class DemoBuilder {
+constexpr size_t kTableTextures = 50, kTableModels = 50, kTableScenes = 10;
+
+class ShowBuilder {
 public:
-    DemoBuilder();
+    ShowBuilder();
 
     // The texture's number in the table.
     uint32_t texture(const Painting& painting);
+    uint32_t texture(TextureSpec texture);
+    size_t textureCount() const { return archive_.textures.size(); }
     // The model's number in the library.
     uint32_t model(ModelSpec model);
     const std::vector<ModelSpec>& library() const { return archive_.models; }

@@ -1,35 +1,36 @@
-#include "demo_builder.h"
+#include "show_builder.h"
 
 #include "scene_building.h"
 
 namespace {
 constexpr uint32_t kStandardTextureSize = 64;
-constexpr size_t kTableTextures = 50, kTableModels = 50, kTableScenes = 10;
 }  // namespace
 
-DemoBuilder::DemoBuilder() {
+ShowBuilder::ShowBuilder() {
     archive_.textures = standardTextures(kStandardTextureSize);
     archive_.materials = {whiteMaterial()};
 }
 
-uint32_t DemoBuilder::texture(const Painting& painting) {
-    archive_.textures.push_back(encode(painting));
+uint32_t ShowBuilder::texture(const Painting& painting) { return texture(encode(painting)); }
+
+uint32_t ShowBuilder::texture(TextureSpec texture) {
+    archive_.textures.push_back(std::move(texture));
     return static_cast<uint32_t>(archive_.textures.size() - 1);
 }
 
-uint32_t DemoBuilder::model(ModelSpec model) {
+uint32_t ShowBuilder::model(ModelSpec model) {
     archive_.models.push_back(std::move(model));
     return static_cast<uint32_t>(archive_.models.size() - 1);
 }
 
-void DemoBuilder::scene(const std::string& name, SceneSpec scene) {
+void ShowBuilder::scene(const std::string& name, SceneSpec scene) {
     scene.timeline = {timelineEntry(0, kAnimationChannelA, kAnimationChannelB)};
     scene.drawItems = drawList(scene, archive_.models);
     archive_.scenes.push_back(std::move(scene));
     sceneNames_.push_back(name);
 }
 
-ScriptNames DemoBuilder::names(uint32_t clips) const {
+ScriptNames ShowBuilder::names(uint32_t clips) const {
     ScriptNames names;
     for (size_t s = 0; s < sceneNames_.size(); ++s)
         names.scenes.push_back({sceneNames_[s], static_cast<uint32_t>(archive_.scenes[s].cameraCurves.size())});
@@ -37,7 +38,7 @@ ScriptNames DemoBuilder::names(uint32_t clips) const {
     return names;
 }
 
-ArchiveSpec DemoBuilder::finish(CompiledScript script, uint32_t clips, std::string* error) {
+ArchiveSpec ShowBuilder::finish(CompiledScript script, uint32_t clips, std::string* error) {
     const auto over = [&](size_t count, size_t room, const char* what) {
         if (count <= room) return false;
         *error = std::to_string(count) + " " + what + ", more than the table's " + std::to_string(room);
