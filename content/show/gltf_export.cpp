@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "mesh_builder.h"
 #include "painting.h"
 #include "scene/scene.h"
 #include "scene_space.h"
@@ -47,7 +48,9 @@ Float3 scenePoint(Vec3 p) {
 float channelFraction(uint32_t argb, int shift) { return static_cast<float>((argb >> shift) & 0xFF) / 255.0f; }
 
 // A8R8G8B8 as RGBA.
-Float4 rgbaOf(uint32_t argb) { return {channelFraction(argb, 16), channelFraction(argb, 8), channelFraction(argb, 0), channelFraction(argb, 24)}; }
+Float4 rgbaOf(uint32_t argb) {
+    return {channelFraction(argb, 16), channelFraction(argb, 8), channelFraction(argb, 0), channelFraction(argb, 24)};
+}
 
 // The layers with a texture of their own in glTF, and the standard texture
 // that means "none" in each (the import's choice for a material without one).
@@ -255,14 +258,13 @@ private:
         json node = {{"name", name}};
         if (placement != nullptr) node["matrix"] = sceneMatrix(*placement);
         if (exported.mesh >= 0) node["mesh"] = exported.mesh;
-        const Matrix4 m = placement != nullptr ? *placement : identityMatrix();
+        const Matrix4 m = placement != nullptr ? *placement : translation({0, 0, 0});
         for (const MarkerLight& light : exported.lights) {
             const Vec3 p{light.centre.x * m.m[0][0] + m.m[3][0], light.centre.y * m.m[1][1] + m.m[3][1],
                          light.centre.z * m.m[2][2] + m.m[3][2]};
-            json entry = {{"type", "point"},
-                          {"color", {channelFraction(light.colour, 16), channelFraction(light.colour, 8), channelFraction(light.colour, 0)}},
-                          {"intensity", 1}};
-            const float range = channelFraction(light.colour, 24) * kLightRangeScale;
+            const Float4 colour = rgbaOf(light.colour);
+            json entry = {{"type", "point"}, {"color", {colour[0], colour[1], colour[2]}}, {"intensity", 1}};
+            const float range = colour[3] * kLightRangeScale;
             if (range > 0) entry["range"] = range;  // glTF's lights reach at least somewhere
             lights_.push_back(std::move(entry));
             const Float3 at = scenePoint(p);
@@ -352,7 +354,10 @@ private:
         for (const TexturedLayer& t : kTexturedLayers) {
             if (t.layer != 0 && !hasTexture(material, t)) continue;
             std::vector<Float2> uvs;
-            for (uint32_t v : used) uvs.push_back({object.vertices[v].uv[t.layer][0], object.vertices[v].uv[t.layer][1]});
+            for (uint32_t v : used) {
+                const float(&uv)[2] = object.vertices[v].uv[t.layer];
+                uvs.push_back({uv[0], uv[1]});
+            }
             const auto same = std::find(sets.begin(), sets.end(), uvs);
             setOfLayer[t.layer] = static_cast<int>(same - sets.begin());
             if (same == sets.end()) {
@@ -382,8 +387,9 @@ private:
         }
         if (material.transparent != 0) {
             m["alphaMode"] = "BLEND";
-            if (material.srcBlend != platform::D3DBLEND_SRCALPHA || material.destBlend != platform::D3DBLEND_INVSRCALPHA)
-                leaveOut("blending other than source alpha over the rest");
+            const bool over = material.srcBlend == platform::D3DBLEND_SRCALPHA &&
+                              material.destBlend == platform::D3DBLEND_INVSRCALPHA;
+            if (!over) leaveOut("blending other than source alpha over the rest");
         } else if (material.noShadow != 0) {
             leaveOut("surfaces casting no shadow");
         }
@@ -427,9 +433,8 @@ private:
                              {up.x, up.y, up.z, 0},
                              {forward.x, forward.y, forward.z, 0},
                              {at.x, at.y, at.z, 1}}};
-        const int camera = out_.push(
-            "cameras", {{"type", "perspective"},
-                        {"perspective", {{"yfov", kEngineFieldOfView}, {"znear", kEngineNearPlane}, {"zfar", kEngineFarPlane}}}});
+        const json perspective = {{"yfov", kEngineFieldOfView}, {"znear", kEngineNearPlane}, {"zfar", kEngineFarPlane}};
+        const int camera = out_.push("cameras", {{"type", "perspective"}, {"perspective", perspective}});
         return out_.push("nodes", {{"name", "camera"}, {"camera", camera}, {"matrix", sceneMatrix(frame)}});
     }
 

@@ -61,5 +61,6 @@ struct GltfExport {
 };
 
 // The scene archive.scenes[sceneIndex] (in range) with the models it names.
-// Its placements and texture slots name what the archive holds.
+// Its placements, texture slots and triangles name what the archive and
+// their objects hold, as our generators make them.
 GltfExport exportSceneGltf(const ArchiveSpec& archive, uint32_t sceneIndex);

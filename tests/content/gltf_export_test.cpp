@@ -88,7 +88,8 @@ ArchiveSpec signArchive() {
                                             [](float, float) { return 1.0f; })));
     archive.textures.push_back(encode(paint(kTextureSize, [](float u, float) { return Rgb{0.2f, u, 0.9f}; },
                                             [](float u, float v) { return 0.25f + 0.5f * u * v; })));
-    archive.textures.push_back(encode(normalMap(kTextureSize, [](float u, float v) { return std::sin(6 * u) * v; }, 2)));
+    const Field bumps = [](float u, float v) { return std::sin(6 * u) * v; };
+    archive.textures.push_back(encode(normalMap(kTextureSize, bumps, 2)));
     archive.models = {signModel()};
     SceneSpec scene;
     scene.own.objects = {lightMarker({1, 2, 3}, kSubsetPointLight, 0x80FF8000u)};
@@ -207,8 +208,9 @@ TEST(GltfExport, SignReadBackHasTheSameCornersAndLooks) {
         uint32_t slot;
         bool normalMap;
     };
-    const LayerCase cases[] = {{0, 0, kPictureSlot, false}, {0, 2, kNormalSlot, true},     {0, 3, kPictureSlot, false},
-                               {0, 4, kSeeThroughSlot, false}, {1, 0, kTexWhite, false},    {1, 2, kTexFlatNormal, true},
+    const LayerCase cases[] = {{0, 0, kPictureSlot, false},    {0, 2, kNormalSlot, true},
+                               {0, 3, kPictureSlot, false},    {0, 4, kSeeThroughSlot, false},
+                               {1, 0, kTexWhite, false},       {1, 2, kTexFlatNormal, true},
                                {1, 3, kTexNoGlow, false},      {1, 4, kTexNoGlow, false}};
     for (const LayerCase& c : cases) {
         SCOPED_TRACE("subset " + std::to_string(c.subset) + " layer " + std::to_string(c.layer));
