@@ -32,3 +32,11 @@ bool buildDemoArchive(const XmModule& song, const std::string& scriptPath, Archi
     if (!error.empty()) errors->push_back(scriptPath + ": the archive holds " + error);
     return error.empty();
 }
+
+ArchiveSpec machineRoomArchive(const SongMetre& metre) {
+    DemoBuilder builder;
+    addMachine(builder, metre);
+    // One place stays well inside the archive's tables.
+    std::string error;
+    return builder.finish(CompiledScript{}, 0, &error);
+}

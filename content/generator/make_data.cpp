@@ -3,12 +3,18 @@
 // tracker's module built in as it is), the show cut to it by the script given
 // as the third, and the test show. Deterministic: the same sources give the
 // same bytes.
+//
+// With --gltf-machine it writes the machine room alone as a glTF scene
+// (.glb) instead, timed by the song source given, and names on standard
+// error what the file leaves out.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "built_in_music.h"
 #include "demo_archive.h"
 #include "demo_clips.h"
+#include "gltf_export.h"
 #include "ogg_encoder.h"
 #include "test_show.h"
 
@@ -33,11 +39,30 @@ std::vector<int16_t> stereoTestSignal() {
     }
     return samples;
 }
+int writeMachineRoomGltf(const std::string& path, const std::string& songPath) {
+    BuiltInMusic music;
+    std::vector<std::string> errors;
+    if (!readBuiltInMusic(songPath, &music, &errors)) {
+        for (const std::string& error : errors) std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    const GltfExport exported = exportSceneGltf(machineRoomArchive(SongClock(music.timing).metre()), 0);
+    if (!exported.error.empty()) {
+        std::fprintf(stderr, "ostrel-make-data: the machine room: %s\n", exported.error.c_str());
+        return 1;
+    }
+    for (const std::string& what : exported.leftOut)
+        std::fprintf(stderr, "ostrel-make-data: %s: left out: %s\n", path.c_str(), what.c_str());
+    return write(path, exported.glb) ? 0 : 1;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--gltf-machine") == 0) return writeMachineRoomGltf(argv[2], argv[3]);
     if (argc != 4) {
-        std::fprintf(stderr, "usage: ostrel-make-data OUTPUT_DIR (SONG_FILE | MODULE.xm) SCRIPT_FILE\n");
+        std::fprintf(stderr,
+                     "usage: ostrel-make-data OUTPUT_DIR (SONG_FILE | MODULE.xm) SCRIPT_FILE\n"
+                     "       ostrel-make-data --gltf-machine OUTPUT.glb (SONG_FILE | MODULE.xm)\n");
         return 2;
     }
     const std::string dir = argv[1];

@@ -9,12 +9,6 @@
 
 namespace {
 
-// A decoded picture: width x height pixels of R, G, B, A bytes, row 0 first.
-struct Rgba {
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> pixels;
-};
-
 bool tooLarge(uint64_t width, uint64_t height, std::string* error) {
     if (width == 0 || height == 0) {
         *error = "the picture has no pixels";
@@ -26,7 +20,7 @@ bool tooLarge(uint64_t width, uint64_t height, std::string* error) {
     return true;
 }
 
-bool decodePng(const std::vector<uint8_t>& bytes, Rgba* picture, std::string* error) {
+bool decodePng(const std::vector<uint8_t>& bytes, DecodedPicture* picture, std::string* error) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
@@ -49,7 +43,40 @@ bool decodePng(const std::vector<uint8_t>& bytes, Rgba* picture, std::string* er
     return true;
 }
 
-bool decodeJpeg(const std::vector<uint8_t>& bytes, Rgba* picture, std::string* error) {
+bool startsWith(const std::vector<uint8_t>& bytes, std::initializer_list<uint8_t> signature) {
+    return bytes.size() >= signature.size() && std::equal(signature.begin(), signature.end(), bytes.begin());
+}
+
+// Each target pixel is the mean of the source pixels its area covers in part
+// or in whole, each weighted by the share it covers (area sampling): no
+// source pixel is skipped when shrinking, and enlarging repeats pixels.
+DecodedPicture resample(const DecodedPicture& from, uint32_t width, uint32_t height) {
+    DecodedPicture to{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4)};
+    const double sx = static_cast<double>(from.width) / width, sy = static_cast<double>(from.height) / height;
+    for (uint32_t y = 0; y < height; ++y) {
+        const double y0 = y * sy, y1 = (y + 1) * sy;
+        for (uint32_t x = 0; x < width; ++x) {
+            const double x0 = x * sx, x1 = (x + 1) * sx;
+            double sum[4] = {}, weights = 0;
+            for (auto v = static_cast<uint32_t>(y0); v < from.height && v < y1; ++v) {
+                const double wy = std::min<double>(v + 1, y1) - std::max<double>(v, y0);
+                for (auto u = static_cast<uint32_t>(x0); u < from.width && u < x1; ++u) {
+                    const double w = wy * (std::min<double>(u + 1, x1) - std::max<double>(u, x0));
+                    const uint8_t* p = &from.pixels[(static_cast<size_t>(v) * from.width + u) * 4];
+                    for (int c = 0; c < 4; ++c) sum[c] += w * p[c];
+                    weights += w;
+                }
+            }
+            uint8_t* q = &to.pixels[(static_cast<size_t>(y) * width + x) * 4];
+            for (int c = 0; c < 4; ++c) q[c] = static_cast<uint8_t>(std::clamp(sum[c] / weights + 0.5, 0.0, 255.0));
+        }
+    }
+    return to;
+}
+
+}  // namespace
+
+bool decodeJpeg(const std::vector<uint8_t>& bytes, DecodedPicture* picture, std::string* error) {
     const std::unique_ptr<void, int (*)(tjhandle)> decoder(tjInitDecompress(), tjDestroy);
     int width = 0, height = 0, subsampling = 0, colourSpace = 0;
     auto* data = const_cast<unsigned char*>(bytes.data());
@@ -75,39 +102,6 @@ bool decodeJpeg(const std::vector<uint8_t>& bytes, Rgba* picture, std::string* e
     return true;
 }
 
-bool startsWith(const std::vector<uint8_t>& bytes, std::initializer_list<uint8_t> signature) {
-    return bytes.size() >= signature.size() && std::equal(signature.begin(), signature.end(), bytes.begin());
-}
-
-// Each target pixel is the mean of the source pixels its area covers in part
-// or in whole, each weighted by the share it covers (area sampling): no
-// source pixel is skipped when shrinking, and enlarging repeats pixels.
-Rgba resample(const Rgba& from, uint32_t width, uint32_t height) {
-    Rgba to{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4)};
-    const double sx = static_cast<double>(from.width) / width, sy = static_cast<double>(from.height) / height;
-    for (uint32_t y = 0; y < height; ++y) {
-        const double y0 = y * sy, y1 = (y + 1) * sy;
-        for (uint32_t x = 0; x < width; ++x) {
-            const double x0 = x * sx, x1 = (x + 1) * sx;
-            double sum[4] = {}, weights = 0;
-            for (auto v = static_cast<uint32_t>(y0); v < from.height && v < y1; ++v) {
-                const double wy = std::min<double>(v + 1, y1) - std::max<double>(v, y0);
-                for (auto u = static_cast<uint32_t>(x0); u < from.width && u < x1; ++u) {
-                    const double w = wy * (std::min<double>(u + 1, x1) - std::max<double>(u, x0));
-                    const uint8_t* p = &from.pixels[(static_cast<size_t>(v) * from.width + u) * 4];
-                    for (int c = 0; c < 4; ++c) sum[c] += w * p[c];
-                    weights += w;
-                }
-            }
-            uint8_t* q = &to.pixels[(static_cast<size_t>(y) * width + x) * 4];
-            for (int c = 0; c < 4; ++c) q[c] = static_cast<uint8_t>(std::clamp(sum[c] / weights + 0.5, 0.0, 255.0));
-        }
-    }
-    return to;
-}
-
-}  // namespace
-
 uint32_t textureSide(uint32_t side) {
     uint32_t power = 1;
     while (power < kLargestTextureSide && power * 2 <= side) power *= 2;
@@ -118,7 +112,7 @@ uint32_t textureSide(uint32_t side) {
 
 bool textureFromImage(const std::vector<uint8_t>& bytes, TextureSpec* texture, std::string* error,
                       TextureAlpha alphaSource) {
-    Rgba picture;
+    DecodedPicture picture;
     if (startsWith(bytes, {0x89, 'P', 'N', 'G'})) {
         if (!decodePng(bytes, &picture, error)) return false;
     } else if (startsWith(bytes, {0xFF, 0xD8})) {

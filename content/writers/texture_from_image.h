@@ -28,6 +28,17 @@ uint32_t textureSide(uint32_t side);
 // (a normal pointing into the surface has no light to give).
 enum class TextureAlpha { picture, normalZ };
 
+// A decoded picture: width x height pixels of R, G, B, A bytes, row 0 first.
+struct DecodedPicture {
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+// The pixels of a JPEG file's bytes; false with one line of why, as for
+// textureFromImage. The archive's textures are JPEG-coded, so this also reads
+// them back.
+bool decodeJpeg(const std::vector<uint8_t>& bytes, DecodedPicture* picture, std::string* error);
+
 // The texture of a PNG or JPEG file's bytes; false with one line of why
 // (without the file's name, which the caller adds) when the bytes are not a
 // picture that can be decoded, or one too large.

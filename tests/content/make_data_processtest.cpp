@@ -13,6 +13,7 @@
 #include "music/music_fixture.h"
 #include "archive/archive_inspection.h"
 #include "byte_writer.h"
+#include "gltf_import.h"
 #include "scene/timeline.h"
 #include "song_clock.h"
 #include "support/memory_device.h"
@@ -124,6 +125,28 @@ TEST_F(MakeData, RefusesAModuleThatJumps) {
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("the song jumps at order 1 row 5"), std::string::npos) << result.err;
     EXPECT_TRUE(out.names().empty()) << "nothing is written";
+}
+
+// The machine room alone as a glTF scene, timed by the song given: a file
+// the import reads without a warning, with what it leaves out said on
+// standard error; a song that cannot be read writes nothing.
+TEST_F(MakeData, WritesTheMachineRoomAsAGltfScene) {
+    ASSERT_TRUE(writeFile(song, writeXm(trackerModule())));
+    const std::string glb = out.path() + "/machine.glb";
+    const ProcessResult written = runProcess({OSTREL_MAKE_DATA_TOOL, "--gltf-machine", glb, song});
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    EXPECT_NE(written.err.find(glb + ": left out: controllers\n"), std::string::npos) << written.err;
+    const GltfImport imported = importGltfFile(glb);
+    EXPECT_EQ(imported.error, "");
+    EXPECT_TRUE(imported.warnings.empty()) << testing::PrintToString(imported.warnings);
+    EXPECT_FALSE(imported.scene.meshes.empty());
+    EXPECT_EQ(imported.scene.cameras.size(), 1u);
+    EXPECT_FALSE(imported.scene.lights.empty());
+
+    const std::string missing = out.path() + "/missing.glb";
+    const ProcessResult refused = runProcess({OSTREL_MAKE_DATA_TOOL, "--gltf-machine", missing, files.path("none.xm")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 struct Refusal {
