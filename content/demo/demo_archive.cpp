@@ -34,7 +34,7 @@ bool buildDemoArchive(const XmModule& song, const std::string& scriptPath, Archi
 }
 
 ArchiveSpec machineRoomArchive(const SongMetre& metre) {
-    DemoBuilder builder;
+    ShowBuilder builder;
     addMachine(builder, metre);
     // One place stays well inside the archive's tables.
     std::string error;

@@ -6,7 +6,8 @@
 //
 // With --gltf-machine it writes the machine room alone as a glTF scene
 // (.glb) instead, timed by the song source given, and names on standard
-// error what the file leaves out.
+// error what the file leaves out; with --gltf-example the scene of the
+// worked example (examples/first-show).
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +15,7 @@
 #include "built_in_music.h"
 #include "demo_archive.h"
 #include "demo_clips.h"
+#include "example_scene.h"
 #include "gltf_export.h"
 #include "ogg_encoder.h"
 #include "test_show.h"
@@ -39,6 +41,18 @@ std::vector<int16_t> stereoTestSignal() {
     }
     return samples;
 }
+// Writes the archive's one scene as glTF, naming what the file leaves out.
+int writeSceneGltf(const std::string& path, const ArchiveSpec& archive) {
+    const GltfExport exported = exportSceneGltf(archive, 0);
+    if (!exported.error.empty()) {
+        std::fprintf(stderr, "ostrel-make-data: %s: %s\n", path.c_str(), exported.error.c_str());
+        return 1;
+    }
+    for (const std::string& what : exported.leftOut)
+        std::fprintf(stderr, "ostrel-make-data: %s: left out: %s\n", path.c_str(), what.c_str());
+    return write(path, exported.glb) ? 0 : 1;
+}
+
 int writeMachineRoomGltf(const std::string& path, const std::string& songPath) {
     BuiltInMusic music;
     std::vector<std::string> errors;
@@ -46,23 +60,18 @@ int writeMachineRoomGltf(const std::string& path, const std::string& songPath) {
         for (const std::string& error : errors) std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    const GltfExport exported = exportSceneGltf(machineRoomArchive(SongClock(music.timing).metre()), 0);
-    if (!exported.error.empty()) {
-        std::fprintf(stderr, "ostrel-make-data: the machine room: %s\n", exported.error.c_str());
-        return 1;
-    }
-    for (const std::string& what : exported.leftOut)
-        std::fprintf(stderr, "ostrel-make-data: %s: left out: %s\n", path.c_str(), what.c_str());
-    return write(path, exported.glb) ? 0 : 1;
+    return writeSceneGltf(path, machineRoomArchive(SongClock(music.timing).metre()));
 }
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--gltf-machine") == 0) return writeMachineRoomGltf(argv[2], argv[3]);
+    if (argc == 3 && std::strcmp(argv[1], "--gltf-example") == 0) return writeSceneGltf(argv[2], exampleSceneArchive());
     if (argc != 4) {
         std::fprintf(stderr,
                      "usage: ostrel-make-data OUTPUT_DIR (SONG_FILE | MODULE.xm) SCRIPT_FILE\n"
-                     "       ostrel-make-data --gltf-machine OUTPUT.glb (SONG_FILE | MODULE.xm)\n");
+                     "       ostrel-make-data --gltf-machine OUTPUT.glb (SONG_FILE | MODULE.xm)\n"
+                     "       ostrel-make-data --gltf-example OUTPUT.glb\n");
         return 2;
     }
     const std::string dir = argv[1];

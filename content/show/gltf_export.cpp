@@ -12,19 +12,15 @@
 #include "mesh_builder.h"
 #include "painting.h"
 #include "scene/scene.h"
+#include "scene/camera.h"
 #include "scene_space.h"
+#include "show_scene.h"
 #include "texture_from_image.h"
 
 namespace {
 
 using nlohmann::json;
 
-// The engine's view (src/scene/camera.cpp): a quarter turn of vertical field
-// of view, and its near and far planes.
-constexpr float kEngineFieldOfView = 0.7853982f;
-constexpr float kEngineNearPlane = 0.01f, kEngineFarPlane = 1000.0f;
-// A light's range is its marker's alpha over 255 times this (the scene's lights).
-constexpr float kLightRangeScale = 20.0f;
 
 constexpr int kFloat = 5126, kUnsignedShort = 5123;
 constexpr int kArrayBuffer = 34962, kElementArrayBuffer = 34963;
@@ -264,7 +260,7 @@ private:
                          light.centre.z * m.m[2][2] + m.m[3][2]};
             const Float4 colour = rgbaOf(light.colour);
             json entry = {{"type", "point"}, {"color", {colour[0], colour[1], colour[2]}}, {"intensity", 1}};
-            const float range = colour[3] * kLightRangeScale;
+            const float range = colour[3] * kLongestLightRange;
             if (range > 0) entry["range"] = range;  // glTF's lights reach at least somewhere
             lights_.push_back(std::move(entry));
             const Float3 at = scenePoint(p);
@@ -433,7 +429,7 @@ private:
                              {up.x, up.y, up.z, 0},
                              {forward.x, forward.y, forward.z, 0},
                              {at.x, at.y, at.z, 1}}};
-        const json perspective = {{"yfov", kEngineFieldOfView}, {"znear", kEngineNearPlane}, {"zfar", kEngineFarPlane}};
+        const json perspective = {{"yfov", kCameraFieldOfView}, {"znear", kCameraNearPlane}, {"zfar", kCameraFarPlane}};
         const int camera = out_.push("cameras", {{"type", "perspective"}, {"perspective", perspective}});
         return out_.push("nodes", {{"name", "camera"}, {"camera", camera}, {"matrix", sceneMatrix(frame)}});
     }

@@ -5,6 +5,7 @@
 
 #include "mesh_builder.h"
 #include "node_motion.h"
+#include "scene/camera.h"
 #include "scene/controller.h"
 #include "scene/scene.h"
 #include "scene/scene_object.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr float kEngineFieldOfView = kPi / 4;
 // A camera's field of view closer than this to the engine's is no mismatch.
 constexpr float kFieldOfViewSlack = 0.5f * kPi / 180;
 
@@ -45,7 +45,7 @@ float radiusOf(const SceneBounds& b) {
 // ball around the box fits the engine's field of view.
 CurveSpec frontView(const SceneBounds& bounds) {
     const Vec3 centre = centreOf(bounds);
-    const float distance = radiusOf(bounds) / std::sin(kEngineFieldOfView / 2);
+    const float distance = radiusOf(bounds) / std::sin(kCameraFieldOfView / 2);
     return cameraPath({{0, centre - Vec3{0, 0, distance}, centre}});
 }
 
@@ -60,7 +60,7 @@ void addCameras(const ImportedScene& scene, const std::string& fileName, const S
             continue;
         }
         const float fov = scene.cameras[camera].yfov;
-        if (std::abs(fov - kEngineFieldOfView) > kFieldOfViewSlack)
+        if (std::abs(fov - kCameraFieldOfView) > kFieldOfViewSlack)
             warnings->push_back(where + "drawn with the engine's 45° field of view, not " +
                                 std::to_string(static_cast<int>(std::lround(fov * 180 / kPi))) + "°");
         spec.cameraCurves.push_back(cameraCurve(scene, n));

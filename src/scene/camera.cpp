@@ -12,9 +12,6 @@ Camera freeCamera;
 uint8_t freeCameraEnabled = 0;
 
 namespace {
-constexpr float kFieldOfView = 0.7853982f;  // pi / 4
-constexpr float kNearPlane = 0.01f;
-constexpr float kFarPlane = 1000.0f;
 
 Vec3 evaluatePoint(const CurveNode& node, double t) {
     return {node.EvaluateChannel(t, node.keysX), node.EvaluateChannel(t, node.keysY),
@@ -53,9 +50,9 @@ Camera::Camera() : curve(NewCurve()), eye{}, forward{}, upVector{} {}
 Camera::~Camera() { DeleteCurve(curve); }
 
 void Camera::UpdateCamera(uint32_t time) {
-    BuildPerspectiveFov(&projection, kFieldOfView,
-                        static_cast<float>(renderWidth) / static_cast<float>(renderHeight), kNearPlane,
-                        kFarPlane);
+    BuildPerspectiveFov(&projection, kCameraFieldOfView,
+                        static_cast<float>(renderWidth) / static_cast<float>(renderHeight), kCameraNearPlane,
+                        kCameraFarPlane);
     const double t = static_cast<float>(time);
     eye = evaluatePoint(*curve, t);
     const Vec3 sidePoint = evaluateAxisPoint(curve->side, t, eye);

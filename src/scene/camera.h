@@ -39,6 +39,12 @@ struct Camera {
     void RestoreCameraMatrices();
 };
 
+// Every camera's projection: the vertical field of view (pi / 4, radians),
+// the near and far planes; the aspect is the render area's.
+constexpr float kCameraFieldOfView = 0.7853982f;
+constexpr float kCameraNearPlane = 0.01f;
+constexpr float kCameraFarPlane = 1000.0f;
+
 // The left-handed perspective projection (h = cot(fov / 2)).
 void BuildPerspectiveFov(Matrix4* out, float fov, float aspect, float zn, float zf);
 // The left-handed look-at view; degenerate directions give zero rows.
