@@ -66,7 +66,7 @@ ObjectSpec ballOnPlinth(uint32_t texture) {
 
 ObjectSpec lyingRing() {
     MeshBuilder mesh;
-    mesh.torus({0, 0.12f, 0}, 1.6f, 0.1f, 32, 8);
+    mesh.torus({0, 0.12f, 0}, 1.6f, 0.1f, 8, 48);
     Look glass{kTexWhite, kTexWhite, kTexFlatNormal, kTexWhite, kTexNoGlow};
     glass.vertexColour = 0xA04AA8E0u;
     glass.transparent = true;
@@ -93,7 +93,7 @@ ArchiveSpec exampleSceneArchive() {
         const Vec3 at{kRingRadius * std::sin(angle), 0, kRingRadius * std::cos(angle)};
         scene.placements.push_back(repeatOf(column, copySlot, scene.placements.size(), facing(at, angle)));
     }
-    scene.cameraCurves = {cameraPath({{0, {0, 2.6f, -7.5f}, {0, 1.2f, 0}}})};
+    scene.cameraCurves = {cameraPath({{0, {0, 3.4f, -8.5f}, {0, 1.1f, 0}}})};
     show.scene("hall", std::move(scene));
     std::string error;
     return show.finish(CompiledScript{}, 0, &error);

@@ -16,7 +16,7 @@ bool readModule(const std::filesystem::path& path, ShowMusic* music, std::vector
     }
     Song* song = LoadModuleBytes(music->module, path.string(), &why);
     if (song == nullptr) {
-        errors->push_back(why);
+        errors->push_back(path.string() + ": " + LastSongLoadError());
         return false;
     }
     music->timing = timingOf(*song);
