@@ -17,10 +17,6 @@
 
 namespace {
 
-// A video driver that does not exist: a run that opened a window would fail
-// with another message.
-const std::vector<std::string> kNoWindow = {"SDL_VIDEODRIVER=no-such-driver"};
-
 struct UnplayableModule {
     const char* name;
     std::vector<uint8_t> bytes;  // written to the test's file; ignored for a path of its own

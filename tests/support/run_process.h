@@ -13,6 +13,10 @@ struct ProcessResult {
 
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment = {});
 
+// An environment whose video driver does not exist: a run that opened a
+// window would fail with another message than the one a test expects.
+inline const std::vector<std::string> kNoWindow = {"SDL_VIDEODRIVER=no-such-driver"};
+
 // Signals for a running program: once its standard output or error holds
 // `after` (at once for an empty text), `delayMs` later, each signal in turn,
 // `gapMs` apart (signals sent closer together may reach it as one).
