@@ -282,3 +282,72 @@ TEST(ShowScene, AMeshOfMoreObjectsThanAModelHoldsIsAnErrorAndNothingIsAdded) {
 }
 
 }  // namespace
+
+namespace {
+
+ImportedChannel slide(uint32_t node) {
+    ImportedChannel channel;
+    channel.node = node;
+    channel.property = AnimatedProperty::translation;
+    channel.times = {0, 1};
+    channel.values = {2, 0, 0, 2, 3, 0};
+    return channel;
+}
+
+TEST(ShowScene, AMovingNodeHasAModelOfItsOwnWhereItStartsMovedByControllers) {
+    ShowBuilder show;
+    SceneProblems problems;
+    ImportedScene scene = rowOfMeshes(2);
+    scene.animations = {{"slide", {slide(1)}}};
+    ASSERT_TRUE(addImportedScene(show, "slide", "slide.gltf", scene, &problems));
+    const ArchiveSpec archive = finished(show);
+    ASSERT_EQ(archive.models.size(), 2u);  // the still node's, the moving node's
+    const std::vector<PlacementSpec>& placements = archive.scenes[0].placements;
+    ASSERT_EQ(placements.size(), 2u);
+    const ModelSpec& moving = archive.models[placements[1].index];
+    EXPECT_FLOAT_EQ(placements[1].placement.m[3][0], 0.0f);
+    // Its two objects (one per material) move as one group.
+    ASSERT_EQ(moving.objects.size(), 3u);
+    EXPECT_TRUE(moving.objects[2].isGroup);
+    // Baked where the animation starts: x = 2, not the node's own 1.
+    float left = 1e9f;
+    for (const MeshVertex& v : moving.objects[0].vertices) left = std::min(left, v.position.x);
+    EXPECT_FLOAT_EQ(left, 2.0f);
+    ASSERT_FALSE(moving.controllers.empty());
+    for (const ControllerSpec& c : moving.controllers) EXPECT_EQ(c.targets, std::vector<uint32_t>{2});
+    EXPECT_TRUE(archive.models[placements[0].index].controllers.empty());
+}
+
+TEST(ShowScene, CustomPropertiesAnimateAndLookAndAreWarnedOfWhenUnreadable) {
+    ShowBuilder show;
+    SceneProblems problems;
+    ImportedScene scene = rowOfMeshes(3);
+    scene.nodes[0].extras = {{"ostrel_spin", std::string("0 1 0 2")}, {"ostrel_look", std::string("glow")}};
+    scene.nodes[1].extras = {{"ostrel_colour", std::string("FF0000 0.5 00FF00 0.5")},
+                             {"ostrel_uv_scroll", std::string("1 0 4")}};
+    scene.nodes[2].extras = {{"ostrel_twist", std::string("0 90")}, {"ostrel_look", std::string("shiny")}};
+    ASSERT_TRUE(addImportedScene(show, "props", "props.gltf", scene, &problems));
+    const ArchiveSpec archive = finished(show);
+    const std::vector<PlacementSpec>& placements = archive.scenes[0].placements;
+    ASSERT_EQ(placements.size(), 3u);
+    const auto typesOf = [&](size_t p) {
+        std::vector<uint32_t> types;
+        for (const ControllerSpec& c : archive.models[placements[p].index].controllers) types.push_back(c.header.type);
+        return types;
+    };
+    EXPECT_EQ(typesOf(0), std::vector<uint32_t>{kRotateController});
+    EXPECT_EQ(typesOf(1), (std::vector<uint32_t>{kColourController, kUvOffsetController}));
+    EXPECT_TRUE(typesOf(2).empty());
+    const ControllerSpec& spinning = archive.models[placements[0].index].controllers[0];
+    EXPECT_EQ(spinning.keys[0].record.duration, 2000u);
+    const SubsetMaterial& glowing = archive.models[placements[0].index].objects[0].materials[0];
+    EXPECT_EQ(glowing.transparent, 1);
+    EXPECT_EQ(glowing.lit, 0);
+    EXPECT_EQ(glowing.destBlend, static_cast<uint32_t>(platform::D3DBLEND_ONE));
+    const std::vector<std::string> expected = {
+        "props.gltf: node 'node': ostrel_look: is glow or unlit",
+        "props.gltf: node 'node': ostrel_twist: needs X Y Z SECONDS (degrees) (SECONDS from 0.001 to 3600)"};
+    EXPECT_EQ(problems.warnings, expected);
+}
+
+}  // namespace
