@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -193,6 +195,7 @@ struct MarkerLight {
 struct ExportedModel {
     int mesh = -1;  // -1: the model has no surface
     std::vector<MarkerLight> lights;
+    std::optional<uint32_t> ambient;  // the first ambient light's colour (A8R8G8B8)
 };
 
 class SceneExporter {
@@ -254,13 +257,21 @@ private:
         json node = {{"name", name}};
         if (placement != nullptr) node["matrix"] = sceneMatrix(*placement);
         if (exported.mesh >= 0) node["mesh"] = exported.mesh;
+        // The engine lights a scene with the first ambient light it finds.
+        if (exported.ambient && !ambientWritten_) {
+            char rgb[8];
+            std::snprintf(rgb, sizeof rgb, "%06X", *exported.ambient & 0xFFFFFFu);
+            node["extras"] = {{"ostrel_ambient", rgb}};
+            ambientWritten_ = true;
+        }
         const Matrix4 m = placement != nullptr ? *placement : translation({0, 0, 0});
         for (const MarkerLight& light : exported.lights) {
             const Vec3 p{light.centre.x * m.m[0][0] + m.m[3][0], light.centre.y * m.m[1][1] + m.m[3][1],
                          light.centre.z * m.m[2][2] + m.m[3][2]};
             const Float4 colour = rgbaOf(light.colour);
-            json entry = {{"type", "point"}, {"color", {colour[0], colour[1], colour[2]}}, {"intensity", 1}};
+            // The intensity whose full-strength reach is the range (lightRange).
             const float range = colour[3] * kLongestLightRange;
+            json entry = {{"type", "point"}, {"color", {colour[0], colour[1], colour[2]}}, {"intensity", range * range}};
             if (range > 0) entry["range"] = range;  // glTF's lights reach at least somewhere
             lights_.push_back(std::move(entry));
             const Float3 at = scenePoint(p);
@@ -287,8 +298,8 @@ private:
                 const uint32_t endTriangle = object.ranges[s].endTriangle;
                 if (material.kind == kSubsetPointLight && !object.vertices.empty())
                     exported.lights.push_back({centreOf(object), object.vertices[0].diffuse});
-                else if (material.kind == kSubsetAmbientLight)
-                    leaveOut("the ambient light");
+                else if (material.kind == kSubsetAmbientLight && !exported.ambient && !object.vertices.empty())
+                    exported.ambient = object.vertices[0].diffuse;
                 else if (material.kind == kSubsetSurface && endTriangle > firstTriangle)
                     primitives.push_back(primitive(object, material, firstTriangle, endTriangle));
                 firstTriangle = endTriangle;
@@ -441,6 +452,7 @@ private:
     std::map<std::pair<uint32_t, ImageUse>, int> textures_;
     json lights_ = json::array();
     std::vector<int> lightNodes_;
+    bool ambientWritten_ = false;
     std::vector<std::string> leftOut_;
     std::string error_;
 };

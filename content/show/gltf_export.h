@@ -42,14 +42,16 @@
 // | point-light marker subset                | KHR_lights_punctual point light at the engine's light    |
 // |                                          | position (its object's centre through the placement),   |
 // |                                          | colour of its first vertex, range alpha / 255 x 20,      |
-// |                                          | intensity 1                                              |
+// |                                          | intensity range² (so that it reads back with its range)  |
 // | camera 0's first key                     | node "camera" with a perspective camera of the engine's  |
 // |                                          | field of view and planes, looking along the key          |
+// | the first ambient-light marker           | the custom property ostrel_ambient = "RRGGBB" on the     |
+// |                                          | node of its model (node_extras.h)                        |
 //
 // Read back, a textureless layer takes TEXCOORD_0, and the second diffuse map
 // is white again. Left out (each said once in GltfExport::leftOut when the
-// scene has it): controllers, path and lathe sets, group objects, the ambient
-// light, second diffuse maps, video clips on a diffuse layer, blending other
+// scene has it): controllers, path and lathe sets, group objects, second
+// diffuse maps, video clips on a diffuse layer, blending other
 // than source alpha over the rest, unlit surfaces, surfaces casting no
 // shadow, the other cameras and camera moves, the timeline and draw list.
 

@@ -70,23 +70,22 @@ Vec3 vec(const std::vector<double>& v, double scale) {
     return {static_cast<float>(v[0] * scale), static_cast<float>(v[1] * scale), static_cast<float>(v[2] * scale)};
 }
 
+// A colour written RRGGBB.
+std::optional<uint32_t> rgbOfWord(const std::string& word) {
+    if (word.size() != 6 || word.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return std::nullopt;
+    return static_cast<uint32_t>(std::stoul(word, nullptr, 16));
+}
+
 // "RRGGBB SECONDS ..." as colour keys.
 std::optional<std::vector<ControllerKeySpec>> colourKeys(PropertyReader& reader, const ImportedNode& node) {
     const auto words = wordsOf(node, "ostrel_colour");
     if (!words) return std::nullopt;
     std::vector<ControllerKeySpec> keys;
     for (size_t i = 0; i + 1 < words->size(); i += 2) {
-        const std::string& colour = (*words)[i];
+        const auto rgb = rgbOfWord((*words)[i]);
         const auto seconds = parseNumber((*words)[i + 1]);
-        size_t used = 0;
-        uint32_t rgb = 0;
-        try {
-            rgb = static_cast<uint32_t>(std::stoul(colour, &used, 16));
-        } catch (const std::exception&) {
-            used = 0;
-        }
-        if (colour.size() != 6 || used != 6 || !seconds || !isDuration(*seconds)) break;
-        keys.push_back(colourKey(msOf(*seconds), rgb >> 16 & 255, rgb >> 8 & 255, rgb & 255));
+        if (!rgb || !seconds || !isDuration(*seconds)) break;
+        keys.push_back(colourKey(msOf(*seconds), *rgb >> 16 & 255, *rgb >> 8 & 255, *rgb & 255));
     }
     if (keys.empty() || keys.size() * 2 != words->size()) {
         reader.warn("ostrel_colour", "needs RRGGBB SECONDS [RRGGBB SECONDS ...] (hexadecimal colours)");
@@ -130,6 +129,18 @@ std::vector<ControllerSpec> engineAnimations(const ImportedNode& node, const std
             {layersOf(half, static_cast<float>((*v)[0]), static_cast<float>((*v)[1])), layersOf(half, 1, 1)}));
     }
     return controllers;
+}
+
+std::optional<uint32_t> sceneAmbient(const ImportedScene& scene, const std::string& fileName,
+                                     std::vector<std::string>* warnings) {
+    for (const ImportedNode& node : scene.nodes) {
+        const auto words = wordsOf(node, "ostrel_ambient");
+        if (!words) continue;
+        const auto rgb = words->size() == 1 ? rgbOfWord(words->front()) : std::nullopt;
+        if (rgb) return 0xFF000000u | *rgb;
+        PropertyReader(node, fileName, warnings).warn("ostrel_ambient", "needs RRGGBB (a hexadecimal colour)");
+    }
+    return std::nullopt;
 }
 
 void applyLook(const ImportedNode& node, std::vector<ObjectSpec>& objects, const std::string& fileName,

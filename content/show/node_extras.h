@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,8 @@
 // |                   |                            | SECONDS                                             |
 // | ostrel_look       | glow or unlit              | glow: adds its colour to what is behind, unlit and  |
 // |                   |                            | casting no shadow; unlit: its colour as it is       |
+// | ostrel_ambient    | RRGGBB                     | (on any node; the first counts) the colour of the   |
+// |                   |                            | scene's ambient light                               |
 
 // Whether the node has one of the properties above that animates.
 bool hasEngineAnimations(const ImportedNode& node);
@@ -35,6 +39,11 @@ bool hasEngineAnimations(const ImportedNode& node);
 std::vector<ControllerSpec> engineAnimations(const ImportedNode& node, const std::vector<uint32_t>& meshes,
                                              uint32_t whole, const std::string& fileName,
                                              std::vector<std::string>* warnings);
+
+// The scene's ostrel_ambient as A8R8G8B8; none when no node has one that
+// can be read (each one that cannot, warned of as above).
+std::optional<uint32_t> sceneAmbient(const ImportedScene& scene, const std::string& fileName,
+                                     std::vector<std::string>* warnings);
 
 // The node's ostrel_look applied to the subsets of its mesh's objects (with
 // a warning as above for a value that is neither).

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "mesh_builder.h"
+#include "node_extras.h"
 #include "node_motion.h"
 #include "scene/camera.h"
 #include "scene/controller.h"
@@ -70,10 +71,9 @@ void addCameras(const ImportedScene& scene, const std::string& fileName, const S
 
 Vec3 keyPoint(const CurveSpec& curve) { return {curve.keys[0].x, curve.keys[0].y, curve.keys[0].z}; }
 
-// The lights of a scene without any: a brighter ambient light and a white
-// light above and beside camera 0, lighting the middle of the scene at full
-// strength.
-void addLonelyLights(const SceneSpec& spec, const SceneBounds& bounds, ModelSpec& own) {
+// The lights of a scene without any: a white light above and beside camera
+// 0, lighting the middle of the scene at full strength.
+void addLonelyLight(const SceneSpec& spec, const SceneBounds& bounds, ModelSpec& own) {
     const CurveSpec& camera = spec.cameraCurves[0];
     const Vec3 eye = keyPoint(camera);
     const Vec3 centre = centreOf(bounds);
@@ -84,7 +84,6 @@ void addLonelyLights(const SceneSpec& spec, const SceneBounds& bounds, ModelSpec
     const Vec3 reach = centre - at;
     own.objects.push_back(
         lightMarker(at, kSubsetPointLight, markerColour({1, 1, 1}, std::min(std::sqrt(dot(reach, reach)), kLongestLightRange))));
-    own.objects.push_back(lightMarker({0, 0, 0}, kSubsetAmbientLight, kLonelyAmbient));
 }
 
 // Only moves matter to a light: the engine lights from its marker's centre.
@@ -95,8 +94,9 @@ std::vector<ControllerSpec> lightMoves(const ImportedScene& scene, uint32_t node
     return moves;
 }
 
-void addLights(const ImportedScene& scene, const std::string& fileName, ModelSpec& own,
-               std::vector<std::string>* warnings) {
+// The point lights; how many.
+uint32_t addLights(const ImportedScene& scene, const std::string& fileName, ModelSpec& own,
+                   std::vector<std::string>* warnings) {
     const std::vector<ColumnMatrix> start = worldMatricesAt(scene, 0);
     const std::vector<bool> moving = movingNodes(scene);
     uint32_t lights = 0;
@@ -124,7 +124,7 @@ void addLights(const ImportedScene& scene, const std::string& fileName, ModelSpe
         }
         for (ControllerSpec& c : moves) own.controllers.push_back(std::move(c));
     }
-    if (lights > 0) own.objects.push_back(lightMarker({0, 0, 0}, kSubsetAmbientLight, kSceneAmbient));
+    return lights;
 }
 
 }  // namespace
@@ -138,7 +138,9 @@ void SceneBounds::add(Vec3 p) {
 void addViews(const ImportedScene& scene, const std::string& fileName, const SceneBounds& bounds, SceneSpec& spec,
               ModelSpec& own, std::vector<std::string>* warnings) {
     addCameras(scene, fileName, bounds, spec, warnings);
-    const size_t before = own.objects.size();
-    addLights(scene, fileName, own, warnings);
-    if (own.objects.size() == before) addLonelyLights(spec, bounds, own);
+    const bool lonely = addLights(scene, fileName, own, warnings) == 0;
+    if (lonely) addLonelyLight(spec, bounds, own);
+    const std::optional<uint32_t> ambient = sceneAmbient(scene, fileName, warnings);
+    own.objects.push_back(
+        lightMarker({0, 0, 0}, kSubsetAmbientLight, ambient ? *ambient : lonely ? kLonelyAmbient : kSceneAmbient));
 }

@@ -20,7 +20,8 @@
 // | no camera                     | camera 0 looking at the whole scene from its front (+z)       |
 // | point light                   | a light source at the node (29 at most beside the ambient     |
 // |                               | light); colour as given, range as lightRange says             |
-// | (always)                      | an ambient light of kSceneAmbient                             |
+// | (always)                      | an ambient light of kSceneAmbient, or of the colour a node's  |
+// |                               | ostrel_ambient gives (node_extras.h)                          |
 // | no light                      | the ambient light brighter (kLonelyAmbient) and a white point |
 // |                               | light above and beside camera 0                               |
 

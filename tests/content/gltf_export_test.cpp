@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -364,9 +365,17 @@ TEST(GltfExport, MachineRoomReadBackHasItsMeshesAndPlacements) {
         EXPECT_NEAR(lights[i].y, markers[i].y, 1e-5f) << "light " << i;
         EXPECT_NEAR(lights[i].z, markers[i].z, 1e-5f) << "light " << i;
     }
-    // The room's moving parts and ambient light are what the file cannot hold.
+    // The ambient light as the custom property that reads back as it.
+    uint32_t ambient = 0;
+    for (const ObjectSpec& object : room.own.objects)
+        if (!object.materials.empty() && object.materials[0].kind == kSubsetAmbientLight)
+            ambient = object.vertices[0].diffuse;
+    ASSERT_NE(ambient, 0u);
+    char written[8];
+    std::snprintf(written, sizeof written, "%06X", ambient & 0xFFFFFFu);
+    EXPECT_EQ(nodeNamed(scene, "own model").extras.at("ostrel_ambient"), ExtraValue(std::string(written)));
+    // The room's moving parts are what the file cannot hold.
     EXPECT_NE(std::find(exported.leftOut.begin(), exported.leftOut.end(), "controllers"), exported.leftOut.end());
-    EXPECT_NE(std::find(exported.leftOut.begin(), exported.leftOut.end(), "the ambient light"), exported.leftOut.end());
 }
 
 }  // namespace
