@@ -81,12 +81,7 @@ ModelSpec pane(const GardenTextures& t, const SongMetre& metre, float width, flo
     MeshBuilder glass;
     glass.quad({-w, height, 0}, {w, height, 0}, {w, 0, 0}, {-w, 0, 0});
     glass.quad({w, height, 0}, {-w, height, 0}, {-w, 0, 0}, {w, 0, 0});
-    Look look{t.glass, kTexWhite, kTexFlatNormal, kTexWhite, kTexNoGlow, platform::D3DTOP_MODULATE};
-    look.transparent = true;
-    look.castsShadow = false;
-    look.srcBlend = platform::D3DBLEND_SRCALPHA;
-    look.destBlend = platform::D3DBLEND_INVSRCALPHA;
-    glass.endSubset(look);
+    glass.endSubset(seeThrough({t.glass, kTexWhite, kTexFlatNormal, kTexWhite, kTexNoGlow, platform::D3DTOP_MODULATE}));
 
     // The frame's two halves back to back; the back half is the front one
     // turned half round.

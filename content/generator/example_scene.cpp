@@ -67,12 +67,8 @@ ObjectSpec ballOnPlinth(uint32_t texture) {
 ObjectSpec lyingRing() {
     MeshBuilder mesh;
     mesh.torus({0, 0.12f, 0}, 1.6f, 0.1f, 8, 48);
-    Look glass{kTexWhite, kTexWhite, kTexFlatNormal, kTexWhite, kTexNoGlow};
+    Look glass = seeThrough({kTexWhite, kTexWhite, kTexFlatNormal, kTexWhite, kTexNoGlow});
     glass.vertexColour = 0xA04AA8E0u;
-    glass.transparent = true;
-    glass.srcBlend = platform::D3DBLEND_SRCALPHA;
-    glass.destBlend = platform::D3DBLEND_INVSRCALPHA;
-    glass.castsShadow = false;
     mesh.endSubset(glass);
     return mesh.build();
 }

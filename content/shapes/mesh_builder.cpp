@@ -202,6 +202,14 @@ ObjectSpec MeshBuilder::build() const {
     return object;
 }
 
+Look seeThrough(Look look) {
+    look.transparent = true;
+    look.srcBlend = platform::D3DBLEND_SRCALPHA;
+    look.destBlend = platform::D3DBLEND_INVSRCALPHA;
+    look.castsShadow = false;
+    return look;
+}
+
 ObjectSpec lightMarker(Vec3 p, uint32_t kind, uint32_t colour) {
     constexpr float s = 0.05f;
     MeshBuilder mesh;

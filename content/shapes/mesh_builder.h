@@ -37,6 +37,10 @@ struct Look {
     bool castsShadow = true;
 };
 
+// The look blended over what is behind it by its alpha (source alpha over
+// the rest), as glass is, casting no shadow.
+Look seeThrough(Look look);
+
 // Collects vertices and triangles subset by subset.
 class MeshBuilder {
 public:

@@ -45,12 +45,7 @@ Look lookOf(const ImportedMaterial& m, const LayerTextures& layers, const SceneT
               slot(layers[2], kTexFlatNormal, textures.normalTextureOfImage), slot(layers[3], kTexNoGlow, pictures),
               slot(layers[4], kTexNoGlow, pictures), platform::D3DTOP_MODULATE};
     look.vertexColour = argbOf(m.baseColourFactor);
-    if (m.alphaMode == AlphaMode::blend) {
-        look.transparent = true;
-        look.srcBlend = platform::D3DBLEND_SRCALPHA;
-        look.destBlend = platform::D3DBLEND_INVSRCALPHA;
-        look.castsShadow = false;
-    }
+    if (m.alphaMode == AlphaMode::blend) look = seeThrough(look);
     return look;
 }
 

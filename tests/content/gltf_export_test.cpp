@@ -61,12 +61,8 @@ ModelSpec signModel() {
     object.indices = {0, 1, 2, 0, 2, 3, 5, 7, 6};
     Look painted{kPictureSlot, kTexWhite, kNormalSlot, kPictureSlot, kSeeThroughSlot};
     painted.vertexColour = 0xFFFF8040u;
-    Look glass{kTexWhite, kTexWhite, kTexFlatNormal, kTexNoGlow, kTexNoGlow};
+    Look glass = seeThrough({kTexWhite, kTexWhite, kTexFlatNormal, kTexNoGlow, kTexNoGlow});
     glass.vertexColour = 0x40FFFFFFu;
-    glass.transparent = true;
-    glass.srcBlend = platform::D3DBLEND_SRCALPHA;
-    glass.destBlend = platform::D3DBLEND_INVSRCALPHA;
-    glass.castsShadow = false;
     object.materials = {materialOf(painted), materialOf(glass)};
     object.ranges = {{2, 5}, {3, 8}};
     object.vertexTriangles = vertexTrianglesOf(object.indices, object.vertices.size());
