@@ -45,7 +45,8 @@ ObjectSpec columnObject(uint32_t texture) {
         1, 16,
         [](float a, float b) {
             const float angle = b * 2 * kPi;
-            return Vec3{0.22f * std::sin(angle), 0.3f + 2.6f * (1 - a), 0.22f * std::cos(angle)};
+            // Round clockwise as seen from above, so that the outside is the front.
+            return Vec3{-0.22f * std::sin(angle), 0.3f + 2.6f * (1 - a), 0.22f * std::cos(angle)};
         },
         2, 1);
     mesh.box({-0.35f, 2.9f, -0.35f}, {0.35f, 3.15f, 0.35f}, 1);
@@ -81,8 +82,8 @@ ArchiveSpec exampleSceneArchive() {
     const uint32_t stone = show.texture(columnStone());
     const uint32_t column = show.model(single(columnObject(stone)));
     SceneSpec scene;
-    scene.own = ownModel(0xFF202020u, {floorObject(tiles), ballOnPlinth(stone), lyingRing(),
-                                       lightMarker({1.5f, 3.5f, -2.0f}, kSubsetPointLight, 0xB4FFD8A0u)});
+    scene.own = ownModel(0xFF303030u, {floorObject(tiles), ballOnPlinth(stone), lyingRing(),
+                                       lightMarker({0.5f, 4.2f, -4.5f}, kSubsetPointLight, 0xB4FFD8A0u)});
     std::optional<uint32_t> copySlot;
     for (int c = 0; c < kColumns; ++c) {
         const float angle = (static_cast<float>(c) + 0.5f) * 2 * kPi / kColumns;
