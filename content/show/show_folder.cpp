@@ -121,7 +121,8 @@ ShowFolderBuild buildShowFolder(const fs::path& folder) {
         return build;
     }
     const auto clips = static_cast<uint32_t>(build.clips.size());
-    ScriptCompilation compiled = compileScript(text, scriptPath.string(), clock, show.names(clips));
+    build.names = show.names(clips);
+    ScriptCompilation compiled = compileScript(text, scriptPath.string(), clock, build.names);
     if (!compiled.errors.empty()) {
         build.errors = std::move(compiled.errors);
         return build;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "archive_spec.h"
+#include "script_compiler.h"
 #include "show_music.h"
 
 // A show made of ordinary files (README "Make your own show"):
@@ -19,6 +20,7 @@ struct ShowFolderBuild {
     ArchiveSpec archive;
     ShowMusic music;
     std::vector<std::vector<uint8_t>> clips;  // the clips' bytes, by number
+    ScriptNames names;                        // what the script may name
     // "file: what is left out", each once.
     std::vector<std::string> warnings;
     // "file: why" or "file:line: why"; empty when the show was built.

@@ -63,6 +63,9 @@ const char* usageText() {
            "  --passes               with --bench: wait for GL after every pass and show each pass's share\n"
            "                         of the frame, per scene on top (slower frames; the shares are the point)\n"
            "  --show FOLDER          build the show in the folder (scenes, script, song) and play it\n"
+           "  --watch                live: compile the script again whenever its file changes (the show\n"
+           "                         folder's, or without --show our demo's in the source tree) and play on\n"
+           "                         with it at once\n"
            "  --archive FILE         play an archive file instead of the built-in one\n"
            "  --music FILE           play an Extended Module (.xm) with its own samples instead of the\n"
            "                         built-in song\n"
@@ -107,6 +110,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
             const char* folder = value();
             if (folder == nullptr) return fail("--show needs a show folder");
             options.showPath = folder;
+        } else if (std::strcmp(arg, "--watch") == 0) {
+            options.watch = true;
         } else if (std::strcmp(arg, "--music") == 0) {
             const char* file = value();
             if (file == nullptr) return fail("--music needs a module file name");
@@ -153,6 +158,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     if (options.benchPasses && !options.bench) return fail("--passes goes with --bench");
     if (!options.showPath.empty() && (!options.archivePath.empty() || !options.musicPath.empty()))
         return fail("--show brings its own archive and song: no --archive or --music beside it");
+    if (options.watch && rendersOffline(options))
+        return fail("--watch plays live: not with --screenshot, --capture or --bench");
+    if (options.watch && !options.archivePath.empty())
+        return fail("--watch follows a show's script: with --show FOLDER, or our demo's from its source tree");
     if (options.capturePattern.empty() && !options.bench) {
         // Live playback starts at --from; a screenshot has its own time.
         if (fpsGiven || toGiven) return fail("--fps and --to go with --capture or --bench");

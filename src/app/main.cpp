@@ -1,5 +1,7 @@
 // ostrel: a real-time 3D presentation played in step with its tracker music.
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,11 +9,16 @@
 #include <new>
 
 #include "app/command_line.h"
+#include "app/live_reload.h"
 #include "app/startup.h"
 #include "archive/video_clip_section.h"
 #include "archive_spec.h"
 #include "music/module_file.h"
+#include "demo_clips.h"
+#include "demo_scenes.h"
+#include "script_watch.h"
 #include "show_folder.h"
+#include "song_timing.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -39,6 +46,31 @@ void* operator new(std::size_t size, std::align_val_t alignment) {
 
 namespace {
 
+// The script watch of a show folder, or of our demo's script in the source
+// tree (its places built when the script first changes, for their names).
+ScriptWatch::Context folderContext;
+std::optional<ScriptWatch> scriptWatch;
+
+void watchScript(const ProgramOptions& options) {
+    if (!options.showPath.empty()) {
+        scriptWatch.emplace(std::filesystem::path(options.showPath) / "show.script",
+                            [] { return folderContext; });
+    } else {
+        scriptWatch.emplace(OSTREL_SOURCE_DIR "/content/demo/demo.script", [] {
+            ScriptWatch::Context context{timingOf(*musicSong), {}};
+            ShowBuilder demo;
+            addDemoPlaces(demo, SongClock(context.timing).metre());
+            context.names = demo.names(kDemoClipCount);
+            return context;
+        });
+    }
+    setLiveReloadSource([]() -> std::optional<LiveReload> {
+        std::optional<ScriptReload> reload = scriptWatch->poll();
+        if (!reload) return std::nullopt;
+        return LiveReload{std::move(reload->trackSection), std::move(reload->errors), reload->buildMs};
+    });
+}
+
 // Builds the show folder into the archive, song and clips the program plays,
 // before any window opens; false when it cannot be built, its errors (each
 // naming its file) on standard error.
@@ -54,6 +86,7 @@ bool buildShow(const std::string& folder, std::vector<uint8_t>* archive) {
         return false;
     }
     *archive = writeArchive(show.archive);
+    folderContext = {show.music.timing, show.names};
     // The show's clips in place of the program's own; they live as long as the program.
     static std::vector<std::vector<uint8_t>> clips;
     clips = show.clips;
@@ -106,6 +139,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (options.watch) watchScript(options);
     // Offline rendering shows nothing on the screen.
     const bool offline = rendersOffline(options);
     platform::displaySettings().windowed = options.windowed || offline;

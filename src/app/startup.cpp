@@ -6,6 +6,7 @@
 #include "app/console_intro.h"
 #include "app/frame_loop.h"
 #include "app/frame_warm_up.h"
+#include "app/live_reload.h"
 #include "app/free_camera.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
@@ -78,6 +79,7 @@ int refuseStart(const std::string& error) {
 }
 
 void idleStep() {
+    applyLiveReload();
     PumpAudio();
     const uint32_t timeMs = GetMusicTimeMs();
     logFrameTime(timeMs);

@@ -32,6 +32,8 @@ std::vector<CommandLine> commandLines() {
         {{OSTREL_PROGRAM, "--version"}, 0, "ostrel " + version, ""},
         {{OSTREL_PROGRAM, "--frobnicate"}, 2, "", refusal("ostrel", "unknown option '--frobnicate'")},
         {{OSTREL_PROGRAM, "--show"}, 2, "", refusal("ostrel", "--show needs a show folder")},
+        {{OSTREL_PROGRAM, "--watch", "--screenshot", "0", "a.png"}, 2, "",
+         refusal("ostrel", "--watch plays live: not with --screenshot, --capture or --bench")},
         {{xm, "--help"}, 0,
          "usage: ostrel-xm (FILE.xm | --built-in) OUT.wav [--stereo | --mono] [--seconds N] [--spectrogram FILE.png]",
          ""},
