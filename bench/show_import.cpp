@@ -1,16 +1,24 @@
-// What a show folder costs to build, which an author waits for at every
-// start of `ostrel --show`: reading a glTF scene, mapping it to the engine's
+// What a show costs to build, which an author waits for at every start of
+// `ostrel --show`: reading a glTF scene, mapping it to the engine's
 // textures, models and controllers, and the whole worked example (its song
-// synthesised, its script compiled). The scene is our machine room written
-// as glTF: 10 meshes, 8 pictures, 18 nodes.
+// synthesised, its script compiled); and what `--watch` does after a save
+// of our demo's script: compiling it into a track section. The scene is our
+// machine room written as glTF: 10 meshes, 8 pictures, 18 nodes.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <sstream>
+
+#include "byte_writer.h"
 #include "demo_archive.h"
+#include "demo_clips.h"
+#include "demo_scenes.h"
 #include "gltf_export.h"
 #include "gltf_import.h"
 #include "show_builder.h"
 #include "show_folder.h"
 #include "show_scene.h"
+#include "song_compiler.h"
 
 namespace {
 
@@ -36,8 +44,31 @@ void BM_BuildExampleFolder(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(buildShowFolder(OSTREL_EXAMPLES_DIR "/first-show"));
 }
 
+void BM_RecompileDemoScript(benchmark::State& state) {
+    CompiledSong song;
+    std::vector<std::string> errors;
+    if (!compileSongFile(OSTREL_SOURCE_DIR "/content/music/demo.song", &song, &errors)) {
+        state.SkipWithError("the demo's song does not compile");
+        return;
+    }
+    const SongClock clock(song.module);
+    ShowBuilder demo;
+    addDemoPlaces(demo, clock.metre());
+    const ScriptNames names = demo.names(kDemoClipCount);
+    std::ifstream file(OSTREL_SOURCE_DIR "/content/demo/demo.script");
+    std::ostringstream text;
+    text << file.rdbuf();
+    for (auto _ : state) {
+        const ScriptCompilation compiled = compileScript(text.str(), "demo.script", clock, names);
+        ByteWriter section;
+        writeTrackSection(section, compiled.script.tracks, compiled.script.timeline);
+        benchmark::DoNotOptimize(section.bytes().data());
+    }
+}
+
 BENCHMARK(BM_ImportMachineRoom)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapMachineRoom)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildExampleFolder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecompileDemoScript)->Unit(benchmark::kMillisecond);
 
 }  // namespace
