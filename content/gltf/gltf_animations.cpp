@@ -2,6 +2,7 @@
 
 #include "gltf_accessors.h"
 #include "gltf_conversion.h"
+#include "gltf_import.h"
 
 namespace {
 
@@ -37,6 +38,10 @@ bool readChannel(const tinygltf::Model& model, const tinygltf::Animation& animat
     read.times = readFloats(model, sampler.input, what + " input", {1}, FloatSource::floatOnly).values;
     for (size_t k = 1; k < read.times.size(); ++k)
         if (!(read.times[k] > read.times[k - 1])) throw ImportError(what + ": its times do not rise");
+    if (!read.times.empty() && read.times.front() < 0) throw ImportError(what + ": its times start before 0");
+    if (!read.times.empty() && read.times.back() > kGltfMaxAnimationSeconds)
+        throw ImportError(what + ": its times run past " + std::to_string(static_cast<int>(kGltfMaxAnimationSeconds)) +
+                          " s");
     // Rotations may be stored as normalized integers; the rest as floats.
     const FloatSource source =
         read.property == AnimatedProperty::rotation ? FloatSource::floatOrNormalized : FloatSource::floatOnly;

@@ -18,6 +18,10 @@ constexpr uint64_t kGltfMaxBytes = uint64_t{256} << 20;
 constexpr uint64_t kGltfMaxJsonBytes = uint64_t{64} << 20;
 // The most vertices of one mesh (all of its primitives).
 constexpr uint64_t kGltfMaxMeshVertices = uint64_t{1} << 20;
+// The latest key time of an animation (seconds): ten minutes, longer than a
+// show's scene plays, and few enough keys when the motion is sampled for the
+// engine (node_motion.h).
+constexpr float kGltfMaxAnimationSeconds = 600;
 
 struct GltfImport {
     ImportedScene scene;

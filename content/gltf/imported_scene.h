@@ -118,7 +118,8 @@ enum class Interpolation { step, linear, cubicSpline };
 
 // One animated property of one node. values holds one element (3 floats,
 // 4 for rotation) per time; with cubicSpline three per time: in-tangent,
-// value, out-tangent. Times rise strictly.
+// value, out-tangent. Times rise strictly, from 0 or later to at most
+// kGltfMaxAnimationSeconds (gltf_import.h).
 struct ImportedChannel {
     uint32_t node = 0;
     AnimatedProperty property = AnimatedProperty::translation;

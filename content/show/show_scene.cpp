@@ -131,11 +131,13 @@ public:
             return error(std::to_string(textures.textures.size()) + " pictures, more than the " +
                          std::to_string(kTableTextures - firstTextureSlot_) + " places left in the texture table");
         if (!makeMeshModels(textures)) return false;
+        // Counted before their models are made: each holds its motion's keys.
+        const size_t animated = animatedMeshNodes();
+        if (animated > kOwnModelSlot)
+            return error(std::to_string(animated) + " animated meshes, more than a scene's " +
+                         std::to_string(kOwnModelSlot) + " placed models");
         parts->textures = std::move(textures.textures);
         placeMeshes(parts);
-        if (parts->scene.placements.size() > kOwnModelSlot)
-            return error(std::to_string(parts->scene.placements.size()) + " animated meshes, more than a scene's " +
-                         std::to_string(kOwnModelSlot) + " placed models");
         if (show_.library().size() + parts->models.size() > kTableModels)
             return error("its models do not fit in the show's library of " + std::to_string(kTableModels));
         addViews(scene_, fileName_, boundsOf(*parts), parts->scene, own_, &problems_->warnings);
@@ -184,6 +186,12 @@ private:
             addModel(model < libraryBase ? show_.library()[model] : parts.models[model - libraryBase], p.placement);
         }
         return bounds;
+    }
+
+    size_t animatedMeshNodes() const {
+        size_t count = 0;
+        for (uint32_t n : meshNodes()) count += needsOwnModel(scene_.nodes[n], moving_[n]) ? 1 : 0;
+        return count;
     }
 
     // The nodes that show a mesh with triangles.

@@ -351,3 +351,17 @@ TEST(ShowScene, CustomPropertiesAnimateAndLookAndAreWarnedOfWhenUnreadable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShowScene, MoreAnimatedMeshesThanAScenePlacesAreAnErrorBeforeTheirModelsAreMade) {
+    ShowBuilder show;
+    SceneProblems problems;
+    ImportedScene scene = rowOfMeshes(kOwnModelSlot + 1);
+    for (ImportedNode& node : scene.nodes) node.extras = {{"ostrel_spin", std::string("0 1 0 1")}};
+    EXPECT_FALSE(addImportedScene(show, "busy", "busy.gltf", scene, &problems));
+    EXPECT_EQ(problems.errors, std::vector<std::string>{"busy.gltf: 51 animated meshes, more than a scene's 50 placed models"});
+    EXPECT_TRUE(show.library().empty());
+}
+
+}  // namespace
