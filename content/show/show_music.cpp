@@ -24,18 +24,19 @@ bool readModule(const std::filesystem::path& path, ShowMusic* music, std::vector
     return true;
 }
 
-bool compileSongText(const std::filesystem::path& path, ShowMusic* music, std::vector<std::string>* errors) {
+}  // namespace
+
+bool readSongText(const std::filesystem::path& path, ShowMusic* music, std::vector<std::string>* errors) {
     CompiledSong song;
     if (!compileSongFile(path.string(), &song, errors)) return false;
     // The module carries the sounds itself: the program has no streams of them.
     for (XmInstrument& instrument : song.module.instruments)
         for (XmSample& sample : instrument.samples) sample.zeroFilled = false;
+    music->path = path;
     music->module = writeXm(song.module);
     music->timing = std::move(song.module);
     return true;
 }
-
-}  // namespace
 
 bool readShowMusic(const std::filesystem::path& folder, ShowMusic* music, std::vector<std::string>* errors) {
     const std::filesystem::path module = folder / "music.xm", text = folder / "music.song";
@@ -48,5 +49,5 @@ bool readShowMusic(const std::filesystem::path& folder, ShowMusic* music, std::v
         return false;
     }
     music->path = hasModule ? module : text;
-    return hasModule ? readModule(module, music, errors) : compileSongText(text, music, errors);
+    return hasModule ? readModule(module, music, errors) : readSongText(text, music, errors);
 }

@@ -18,3 +18,6 @@ struct ShowMusic {
 // False with "file: what is wrong" (a song text's with its lines) in *errors
 // when the folder has neither file or both, or the one it has cannot be played.
 bool readShowMusic(const std::filesystem::path& folder, ShowMusic* music, std::vector<std::string>* errors);
+
+// A song text's module, as readShowMusic makes it of "music.song".
+bool readSongText(const std::filesystem::path& path, ShowMusic* music, std::vector<std::string>* errors);

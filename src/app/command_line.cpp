@@ -63,9 +63,9 @@ const char* usageText() {
            "  --passes               with --bench: wait for GL after every pass and show each pass's share\n"
            "                         of the frame, per scene on top (slower frames; the shares are the point)\n"
            "  --show FOLDER          build the show in the folder (scenes, script, song) and play it\n"
-           "  --watch                live: compile the script again whenever its file changes (the show\n"
-           "                         folder's, or without --show our demo's in the source tree) and play on\n"
-           "                         with it at once\n"
+           "  --watch                live: build the show again whenever its script, scenes or song change\n"
+           "                         (the show folder's, or without --show our demo's in the source tree)\n"
+           "                         and play on with it from the same music time\n"
            "  --archive FILE         play an archive file instead of the built-in one\n"
            "  --music FILE           play an Extended Module (.xm) with its own samples instead of the\n"
            "                         built-in song\n"
@@ -161,7 +161,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     if (options.watch && rendersOffline(options))
         return fail("--watch plays live: not with --screenshot, --capture or --bench");
     if (options.watch && !options.archivePath.empty())
-        return fail("--watch follows a show's script: with --show FOLDER, or our demo's from its source tree");
+        return fail("--watch follows a show's sources: with --show FOLDER, or our demo's in its source tree");
     if (options.capturePattern.empty() && !options.bench) {
         // Live playback starts at --from; a screenshot has its own time.
         if (fpsGiven || toGiven) return fail("--fps and --to go with --capture or --bench");

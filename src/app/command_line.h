@@ -15,8 +15,8 @@ struct ProgramOptions {
     bool showVersion = false;
     std::string archivePath;  // empty: the archive built into the program
     std::string showPath;     // a show folder to build and play; empty: none
-    // Live: the show's script is compiled again whenever its file changes
-    // and takes the playing one's place.
+    // Live: the show is built again whenever its sources change and takes
+    // the playing one's place at the same music time.
     bool watch = false;
     std::string musicPath;    // an Extended Module to play; empty: the built-in song
     // The sound's channels (1 or 2); 0: stereo for a module given with

@@ -2,8 +2,13 @@
 
 #include <cstdio>
 
+#include "app/startup.h"
+#include "archive/archive.h"
 #include "archive/data_cursor.h"
 #include "archive/track_section.h"
+#include "music/module_file.h"
+#include "music/module_loader.h"
+#include "music/player.h"
 
 namespace {
 
@@ -11,6 +16,27 @@ LiveReloadSource liveReloadSource;
 
 // The errors printed of a reload that failed: enough to find the first.
 constexpr size_t kShownErrors = 5;
+
+void reportErrors(const std::vector<std::string>& errors) {
+    std::fprintf(stderr, "ostrel: the show was not reloaded; it plays on as it was:\n");
+    for (size_t i = 0; i < errors.size() && i < kShownErrors; ++i) std::fprintf(stderr, "  %s\n", errors[i].c_str());
+}
+
+// The new song from the sample the old one had reached.
+bool switchSong(const std::vector<uint8_t>& module) {
+    std::string error;
+    Song* song = LoadModuleBytes(module, "the new song", &error);
+    if (song == nullptr) {
+        reportErrors({error});
+        return false;
+    }
+    const uint64_t sample = SamplesMixed();
+    Song* old = musicSong;
+    musicSong = song;
+    StartSongAt(song, sample);
+    FreeSong(old);
+    return true;
+}
 
 }  // namespace
 
@@ -21,9 +47,18 @@ void applyLiveReload() {
     const std::optional<LiveReload> reload = liveReloadSource();
     if (!reload) return;
     if (!reload->errors.empty()) {
-        std::fprintf(stderr, "ostrel: the script was not reloaded; the show plays on as it was:\n");
-        for (size_t i = 0; i < reload->errors.size() && i < kShownErrors; ++i)
-            std::fprintf(stderr, "  %s\n", reload->errors[i].c_str());
+        reportErrors(reload->errors);
+        return;
+    }
+    if (!reload->module.empty() && !switchSong(reload->module)) return;
+    if (!reload->archive.empty()) {
+        // Kept while it plays, as the program keeps its own archive.
+        static std::vector<uint8_t> playing;
+        playing = reload->archive;
+        ReleaseLoadedArchive();
+        const std::string why = LoadArchiveFile(playing.data(), static_cast<uint32_t>(playing.size()));
+        if (!why.empty()) std::fprintf(stderr, "ostrel: the new show does not load: %s\n", why.c_str());
+        std::fprintf(stderr, "ostrel: reloaded the show (%.0f ms)\n", reload->buildMs);
         return;
     }
     DataCursor cursor{static_cast<uint32_t>(reload->trackSection.size()), 0, reload->trackSection.data()};

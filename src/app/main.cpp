@@ -12,17 +12,22 @@
 #include "app/live_reload.h"
 #include "app/startup.h"
 #include "archive/video_clip_section.h"
-#include "archive_spec.h"
 #include "music/module_file.h"
-#include "demo_clips.h"
-#include "demo_scenes.h"
-#include "script_watch.h"
-#include "show_folder.h"
-#include "song_timing.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "render/frame_stages.h"
+// The writers of the content library build --show's folders and --watch's
+// reloads.
+#include "archive_spec.h"
+#include "demo_archive.h"
+#include "demo_clips.h"
+#include "demo_scenes.h"
+#include "show_builder.h"
+#include "show_folder.h"
+#include "show_music.h"
+#include "show_watch.h"
+#include "song_timing.h"
 
 // Every C++ heap allocation is counted per thread, so that the bench run can
 // charge them to the frame stages (the other forms of new come here; the
@@ -46,28 +51,72 @@ void* operator new(std::size_t size, std::align_val_t alignment) {
 
 namespace {
 
-// The script watch of a show folder, or of our demo's script in the source
-// tree (its places built when the script first changes, for their names).
-ScriptWatch::Context folderContext;
-std::optional<ScriptWatch> scriptWatch;
+// The watch of a show folder, or of our demo's script and song in the
+// source tree (its places built on a thread when the watch starts, for the
+// names its script may use).
+std::optional<ShowWatch> showWatch;
+ShowContext folderContext;
+std::vector<uint8_t> playingModule;  // the song's module as last built
 
-void watchScript(const ProgramOptions& options) {
+// A song whose module is as before is not started again.
+ShowRebuild withNewSongOnly(ShowRebuild rebuilt) {
+    if (rebuilt.module == playingModule) rebuilt.module.clear();
+    else if (!rebuilt.module.empty()) playingModule = rebuilt.module;
+    return rebuilt;
+}
+
+ShowRebuild rebuildFolder(const std::filesystem::path& folder) {
+    ShowFolderBuild show = buildShowFolder(folder);
+    if (!show.errors.empty()) return {{}, {}, {}, std::move(show.errors)};
+    return withNewSongOnly({writeArchive(show.archive), std::move(show.music.module),
+                            {std::move(show.music.timing), std::move(show.names)}, {}});
+}
+
+ShowRebuild rebuildDemo(const std::filesystem::path& script, const std::filesystem::path& song) {
+    ShowMusic music;
+    ArchiveSpec archive;
+    std::vector<std::string> errors;
+    if (!readSongText(song, &music, &errors) || !buildDemoArchive(music.timing, script.string(), &archive, &errors))
+        return {{}, {}, {}, std::move(errors)};
+    ShowBuilder demo;
+    addDemoPlaces(demo, SongClock(music.timing).metre());
+    ShowContext context{music.timing, demo.names(kDemoClipCount)};
+    return withNewSongOnly({writeArchive(archive), std::move(music.module), std::move(context), {}});
+}
+
+// Every file below the folder, and the song files.
+std::vector<std::filesystem::path> folderSources(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files = {folder / "music.xm", folder / "music.song"};
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(folder / "scenes", error), end; !error && it != end;
+         it.increment(error))
+        files.push_back(it->path());
+    return files;
+}
+
+void watchShow(const ProgramOptions& options) {
     if (!options.showPath.empty()) {
-        scriptWatch.emplace(std::filesystem::path(options.showPath) / "show.script",
-                            [] { return folderContext; });
+        const std::filesystem::path folder = options.showPath;
+        showWatch.emplace(ShowSources{folder / "show.script", [folder] { return folderSources(folder); },
+                                      [] { return folderContext; }, [folder] { return rebuildFolder(folder); }});
     } else {
-        scriptWatch.emplace(OSTREL_SOURCE_DIR "/content/demo/demo.script", [] {
-            ScriptWatch::Context context{timingOf(*musicSong), {}};
-            ShowBuilder demo;
-            addDemoPlaces(demo, SongClock(context.timing).metre());
-            context.names = demo.names(kDemoClipCount);
-            return context;
-        });
+        const std::filesystem::path script = OSTREL_SOURCE_DIR "/content/demo/demo.script";
+        const std::filesystem::path song = OSTREL_SOURCE_DIR "/content/music/demo.song";
+        showWatch.emplace(ShowSources{script, [song] { return std::vector<std::filesystem::path>{song}; },
+                                      [] {
+                                          ShowContext context{timingOf(*musicSong), {}};
+                                          ShowBuilder demo;
+                                          addDemoPlaces(demo, SongClock(context.timing).metre());
+                                          context.names = demo.names(kDemoClipCount);
+                                          return context;
+                                      },
+                                      [script, song] { return rebuildDemo(script, song); }});
     }
     setLiveReloadSource([]() -> std::optional<LiveReload> {
-        std::optional<ScriptReload> reload = scriptWatch->poll();
+        std::optional<ShowReload> reload = showWatch->poll();
         if (!reload) return std::nullopt;
-        return LiveReload{std::move(reload->trackSection), std::move(reload->errors), reload->buildMs};
+        return LiveReload{std::move(reload->trackSection), std::move(reload->archive), std::move(reload->module),
+                          std::move(reload->errors), reload->buildMs};
     });
 }
 
@@ -87,6 +136,7 @@ bool buildShow(const std::string& folder, std::vector<uint8_t>* archive) {
     }
     *archive = writeArchive(show.archive);
     folderContext = {show.music.timing, show.names};
+    playingModule = show.music.module;
     // The show's clips in place of the program's own; they live as long as the program.
     static std::vector<std::vector<uint8_t>> clips;
     clips = show.clips;
@@ -139,7 +189,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (options.watch) watchScript(options);
+    if (options.watch) watchShow(options);
     // Offline rendering shows nothing on the screen.
     const bool offline = rendersOffline(options);
     platform::displaySettings().windowed = options.windowed || offline;

@@ -1,9 +1,14 @@
 #include "archive/archive.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "archive/sections.h"
 #include "platform/message_box.h"
+#include "scene/model_table.h"
+#include "scene/scene.h"
+#include "scene/timeline.h"
+#include "scene/track.h"
 
 const SectionLoader kArchiveSectionLoaders[kArchiveSections] = {
     LoadTextures, LoadMaterials, LoadModels, LoadScenes, LoadTracks, LoadVideoClipSection,
@@ -42,6 +47,20 @@ std::string LoadArchiveFile(const uint8_t* archive, uint32_t size) {
     }
     platform::setMessageBoxSink({});
     return why;
+}
+
+void ReleaseLoadedArchive() {
+    ReleaseArchiveData();
+    // Only slots that loading touched hold anything: the model count is set
+    // before its models load, the scene count after each scene, so a scene
+    // that failed part-way sits one past it. Releasing every slot would cost
+    // thousands of object resets for any archive, however small.
+    for (uint32_t m = 0; m < modelTable.count; ++m) ReleaseModel(modelTable.models[m]);
+    modelTable.count = 0;
+    for (uint32_t s = 0; s < std::min(sceneTable().count + 1, kSceneTableSlots); ++s) ReleaseScene(sceneTable().scenes[s]);
+    sceneTable().count = 0;
+    ReleaseTracks();
+    ClearTimeline(globalTimeline);
 }
 
 void ReleaseArchiveData() {

@@ -35,3 +35,7 @@ bool RunSectionLoaders(DataCursor& cursor, const SectionLoader* loaders, int cou
 // Releases what loading created: textures, video playback objects and the
 // temporary clip files. Runs at shutdown, before the device is released.
 void ReleaseArchiveData();
+// Releases all that loading an archive filled: the above, the models,
+// scenes, tracks and the global timeline, so that another archive can be
+// loaded in its place.
+void ReleaseLoadedArchive();

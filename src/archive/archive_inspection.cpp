@@ -140,16 +140,4 @@ ArchiveInspection InspectArchive(const uint8_t* archive, uint32_t size) {
     return result;
 }
 
-void ReleaseInspectedArchive() {
-    ReleaseArchiveData();
-    // Only slots that loading touched hold anything: the model count is set
-    // before its models load, the scene count after each scene, so a scene
-    // that failed part-way sits one past it. Releasing every slot would cost
-    // thousands of object resets for any archive, however small.
-    for (uint32_t m = 0; m < modelTable.count; ++m) ReleaseModel(modelTable.models[m]);
-    modelTable.count = 0;
-    for (uint32_t s = 0; s < std::min(sceneTable().count + 1, kSceneTableSlots); ++s) ReleaseScene(sceneTable().scenes[s]);
-    sceneTable().count = 0;
-    ReleaseTracks();
-    ClearTimeline(globalTimeline);
-}
+void ReleaseInspectedArchive() { ReleaseLoadedArchive(); }
