@@ -2,7 +2,8 @@
 // `ostrel --show`: reading a glTF scene, mapping it to the engine's
 // textures, models and controllers, and the whole worked example (its song
 // synthesised, its script compiled); and what `--watch` does after a save
-// of our demo's script: compiling it into a track section. The scene is our
+// of our demo's script (compiling it into a track section) or of its song
+// (the whole demo built again). The scene is our
 // machine room written as glTF: 10 meshes, 8 pictures, 18 nodes.
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 #include "gltf_import.h"
 #include "show_builder.h"
 #include "show_folder.h"
+#include "show_music.h"
 #include "show_scene.h"
 #include "song_compiler.h"
 
@@ -66,9 +68,26 @@ void BM_RecompileDemoScript(benchmark::State& state) {
     }
 }
 
+// After a save of the demo's song: the song compiled and its instruments
+// synthesised, every place built again, the archive written.
+void BM_RebuildDemo(benchmark::State& state) {
+    for (auto _ : state) {
+        ShowMusic music;
+        ArchiveSpec archive;
+        std::vector<std::string> errors;
+        if (!readSongText(OSTREL_SOURCE_DIR "/content/music/demo.song", &music, &errors) ||
+            !buildDemoArchive(music.timing, OSTREL_SOURCE_DIR "/content/demo/demo.script", &archive, &errors)) {
+            state.SkipWithError("the demo does not build");
+            return;
+        }
+        benchmark::DoNotOptimize(writeArchive(archive).data());
+    }
+}
+
 BENCHMARK(BM_ImportMachineRoom)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapMachineRoom)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildExampleFolder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecompileDemoScript)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildDemo)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

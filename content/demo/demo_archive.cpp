@@ -9,7 +9,7 @@
 #include "script_compiler.h"
 
 bool buildDemoArchive(const XmModule& song, const std::string& scriptPath, ArchiveSpec* archive,
-                      std::vector<std::string>* errors) {
+                      std::vector<std::string>* errors, ScriptNames* names) {
     std::ifstream file(scriptPath, std::ios::binary);
     if (!file) {
         errors->push_back(scriptPath + ": cannot read the script");
@@ -22,7 +22,9 @@ bool buildDemoArchive(const XmModule& song, const std::string& scriptPath, Archi
     ShowBuilder builder;
     addDemoPlaces(builder, clock.metre());
     const uint32_t clips = kDemoClipCount;
-    ScriptCompilation compiled = compileScript(text.str(), scriptPath, clock, builder.names(clips));
+    const ScriptNames named = builder.names(clips);
+    if (names != nullptr) *names = named;
+    ScriptCompilation compiled = compileScript(text.str(), scriptPath, clock, named);
     if (!compiled.errors.empty()) {
         *errors = std::move(compiled.errors);
         return false;

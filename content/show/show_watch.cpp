@@ -44,14 +44,21 @@ ShowWatch::Stamps ShowWatch::stampsOf(const std::vector<std::filesystem::path>& 
 
 std::optional<ShowReload> ShowWatch::poll() {
     if (!making_.valid() && !context_) making_ = std::async(std::launch::async, sources_.context);
+    if (rebuilding_.valid()) {
+        if (rebuilding_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return std::nullopt;
+        return finishRebuild();
+    }
     const auto now = std::chrono::steady_clock::now();
     if (now - lastLook_ < kLookInterval) return std::nullopt;
     lastLook_ = now;
     const Stamps others = stampsOf(sources_.otherFiles());
     if (changedAndSettled(others, others_, othersSettling_)) {
         others_ = others;
+        // The whole show is built from the script as it is now.
         script_ = stampsOf({sources_.script});
-        return rebuildAll();
+        rebuildStart_ = now;
+        rebuilding_ = std::async(std::launch::async, sources_.rebuild);
+        return std::nullopt;
     }
     const Stamps script = stampsOf({sources_.script});
     if (!changedAndSettled(script, script_, scriptSettling_)) return std::nullopt;
@@ -83,9 +90,8 @@ ShowReload ShowWatch::reloadScript() {
     return reload;
 }
 
-ShowReload ShowWatch::rebuildAll() {
-    const auto start = std::chrono::steady_clock::now();
-    ShowRebuild rebuilt = sources_.rebuild();
+ShowReload ShowWatch::finishRebuild() {
+    ShowRebuild rebuilt = rebuilding_.get();
     ShowReload reload;
     if (!rebuilt.errors.empty()) {
         reload.errors = std::move(rebuilt.errors);
@@ -96,6 +102,6 @@ ShowReload ShowWatch::rebuildAll() {
         reload.archive = std::move(rebuilt.archive);
         reload.module = std::move(rebuilt.module);
     }
-    reload.buildMs = msSince(start);
+    reload.buildMs = msSince(rebuildStart_);
     return reload;
 }

@@ -57,7 +57,9 @@ public:
 
     // Looks at the files, at most every kLookInterval; a reload when they
     // have changed since the last reload and then stood still for one look
-    // (so that a file is not read while it is being written).
+    // (so that a file is not read while it is being written). A whole show
+    // is built on a thread of its own, the show playing on meanwhile: its
+    // reload comes from the first poll after it is done.
     std::optional<ShowReload> poll();
 
     static constexpr std::chrono::milliseconds kLookInterval{100};
@@ -66,10 +68,12 @@ private:
     using Stamps = std::map<std::filesystem::path, std::filesystem::file_time_type>;
     Stamps stampsOf(const std::vector<std::filesystem::path>& files) const;
     ShowReload reloadScript();
-    ShowReload rebuildAll();
+    ShowReload finishRebuild();
 
     ShowSources sources_;
     std::future<ShowContext> making_;
+    std::future<ShowRebuild> rebuilding_;
+    std::chrono::steady_clock::time_point rebuildStart_{};
     std::optional<ShowContext> context_;
     Stamps script_, others_;                   // as last built
     std::optional<Stamps> scriptSettling_, othersSettling_;  // as seen at the last look

@@ -75,12 +75,12 @@ ShowRebuild rebuildFolder(const std::filesystem::path& folder) {
 ShowRebuild rebuildDemo(const std::filesystem::path& script, const std::filesystem::path& song) {
     ShowMusic music;
     ArchiveSpec archive;
+    ShowContext context;
     std::vector<std::string> errors;
-    if (!readSongText(song, &music, &errors) || !buildDemoArchive(music.timing, script.string(), &archive, &errors))
+    if (!readSongText(song, &music, &errors) ||
+        !buildDemoArchive(music.timing, script.string(), &archive, &errors, &context.names))
         return {{}, {}, {}, std::move(errors)};
-    ShowBuilder demo;
-    addDemoPlaces(demo, SongClock(music.timing).metre());
-    ShowContext context{music.timing, demo.names(kDemoClipCount)};
+    context.timing = std::move(music.timing);
     return withNewSongOnly({writeArchive(archive), std::move(music.module), std::move(context), {}});
 }
 

@@ -60,12 +60,14 @@ TEST(ShowWatch, CompilesAChangedScriptOnceItStandsStillAndOnlyThen) {
     EXPECT_EQ(example.rebuilds, 0);
 }
 
-TEST(ShowWatch, AChangedSceneRebuildsTheWholeShow) {
+TEST(ShowWatch, AChangedSceneRebuildsTheWholeShowOnAThreadOfItsOwn) {
     WatchedExample example;
     std::filesystem::last_write_time(example.show.path("scenes/hall.glb"),
                                      std::filesystem::file_time_type::clock::now());
-    example.look();
-    const std::optional<ShowReload> reload = example.look();
+    EXPECT_FALSE(example.look()) << "seen changing";
+    EXPECT_FALSE(example.look()) << "the build starts";
+    std::optional<ShowReload> reload;
+    for (int k = 0; k < 50 && !reload; ++k) reload = example.look();
     ASSERT_TRUE(reload);
     EXPECT_EQ(example.rebuilds, 1);
     EXPECT_EQ(reload->archive, (std::vector<uint8_t>{1, 2, 3}));
