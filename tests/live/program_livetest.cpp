@@ -359,10 +359,14 @@ protected:
         EXPECT_EQ(program->wait(seconds(10)), 0) << program->err();
         EXPECT_EQ(messages(program->err()), std::vector<std::string>{});
     }
-    // Sends the key and waits for the frame it brings.
+    // Sends the key and waits for the frame it brings (counted from before
+    // the key: paused, the program draws that one frame at once and no more).
     void press(const std::string& key) {
+        const size_t before = frames().size();
         ASSERT_TRUE(sendKeys(server, {"key", key}));
-        ASSERT_TRUE(program->waitForMoreFrames(1, seconds(10))) << program->err();
+        const auto limit = std::chrono::steady_clock::now() + seconds(10);
+        while (frames().size() == before && std::chrono::steady_clock::now() < limit) usleep(10000);
+        ASSERT_GT(frames().size(), before) << key << "\n" << program->err();
     }
     std::vector<LoggedFrame> frames() const { return loggedFrames(program->err()); }
     // Pauses, and waits until the frames drawn before the key came are in
