@@ -6,7 +6,6 @@
 
 #include "app/bitmap_font.h"
 #include "app/frame_rate.h"
-#include "app/overlay_text.h"
 #include "app/transport.h"
 #include "render/device.h"
 #include "render/frame_clock.h"
@@ -30,8 +29,6 @@ constexpr float kPixelSize = 2.0f;
 constexpr float kCharacterAdvance = (kGlyphWidth + 1) * kPixelSize;
 constexpr float kLineAdvance = (kGlyphHeight + 2) * kPixelSize;
 constexpr float kMargin = 8.0f;
-constexpr uint32_t kTextColour = 0xFFE8E8E8u;
-constexpr uint32_t kErrorColour = 0xFFFF6A5Au;
 constexpr uint32_t kBackdropColour = 0xB0000000u;  // black, by its alpha
 
 double overlayWallMs() {
@@ -39,7 +36,9 @@ double overlayWallMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-std::vector<TrackOn> tracksOnNow() {
+}  // namespace
+
+std::vector<TrackOn> tracksOn() {
     std::vector<TrackOn> on;
     for (size_t i = 0; i < tracks.size(); ++i) {
         const Track& track = *tracks[i];
@@ -51,13 +50,15 @@ std::vector<TrackOn> tracksOnNow() {
     return on;
 }
 
+namespace {
+
 OverlayFacts currentFacts() {
     OverlayFacts facts;
     facts.musicMs = frameTimeMs;
     facts.place = transportPlace();
     facts.paused = musicPaused();
     facts.looping = patternLooping();
-    facts.tracksOn = tracksOnNow();
+    facts.tracksOn = tracksOn();
     facts.frameMs = frameRate.frameMs();
     facts.framesPerSecond = frameRate.framesPerSecond();
     facts.reloadStatus = reloadStatus;
@@ -118,7 +119,7 @@ void drawOverlay() {
                  kBackdropColour, &vertices);
     float y = kMargin;
     for (const OverlayLine& line : lines) {
-        addText(line.text, kMargin, y, line.error ? kErrorColour : kTextColour, &vertices);
+        addText(line.text, kMargin, y, line.error ? kOverlayErrorColour : kOverlayTextColour, &vertices);
         y += kLineAdvance;
     }
 

@@ -84,13 +84,20 @@ int refuseStart(const std::string& error) {
 // at the window's messages instead of spinning.
 constexpr auto kPausedWait = std::chrono::milliseconds(10);
 
+// The music time of the next frame: the clock as the audio is pumped, or in
+// an authoring run as the transport holds it (paused, looping, moved).
+uint32_t nextFrameTimeMs() {
+    if (authoring) return transportTimeMs();
+    PumpAudio();
+    return GetMusicTimeMs();
+}
+
 void idleStep() {
     if (authoring && !frameDue()) {
         std::this_thread::sleep_for(kPausedWait);
         return;
     }
-    if (!authoring) PumpAudio();
-    const uint32_t timeMs = authoring ? transportTimeMs() : GetMusicTimeMs();
+    const uint32_t timeMs = nextFrameTimeMs();
     logFrameTime(timeMs);
     renderFrameAt(timeMs, authoring ? drawOverlay : nullptr);
     static bool firstFrame = true;
