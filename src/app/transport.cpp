@@ -41,6 +41,13 @@ void startTransport(Song* played) {
     musicHeld = loopOn = frameAsked = false;
 }
 
+void changeTransportSong(Song* played, uint64_t sample) {
+    transportSong = played;
+    songMap = mapSong(played);
+    loopOn = loopOn && !songMap.rows.empty();
+    if (loopOn) patternLoop = patternLoopAt(songMap, sample);
+}
+
 bool transportKey(uint32_t virtualKey) {
     if (virtualKey == 'P') {
         musicHeld = !musicHeld;

@@ -16,6 +16,12 @@ extern bool authoring;
 // Call before the song starts.
 void startTransport(Song* song);
 
+// The song was replaced while playing (a reload) and goes on at the sample:
+// maps the new song, which must not have started yet (mapping plays it
+// through), keeping the pause; a loop goes on in the new song's pattern at
+// that sample.
+void changeTransportSong(Song* song, uint64_t sample);
+
 // P pauses and resumes; L loops the pattern playing until pressed again;
 // Left / Right move one bar, Page Up / Page Down one pattern, Home goes to
 // the start. A move starts the song at its target as --from does (what

@@ -202,6 +202,36 @@ TEST_F(TransportTest, LoopHoldsThePatternUntilPressedAgain) {
     EXPECT_GE(SamplesMixed(), rowStart(32));
 }
 
+// A song put in place of the playing one (a reload) is the one the keys
+// move through and the loop holds, from the sample the old one had reached;
+// the pause stays.
+TEST_F(TransportTest, ANewSongTakesThePlaceOfTheOld) {
+    ASSERT_TRUE(StartSongAt(song.get(), rowStart(40)));
+    transportKey('L');
+    transportKey('P');
+    // Four orders of one 8-row pattern: bars of 16 rows span two patterns.
+    XmModule shortPatterns = smallModule(1, 8);
+    shortPatterns.orders.assign(4, 0);
+    const SongPtr next = loadSong(shortPatterns);
+    const uint64_t sample = 10 * kRow + 30;  // row 10: order 1, bar 1
+    changeTransportSong(next.get(), sample);
+    ASSERT_TRUE(StartSongAt(next.get(), sample));
+    EXPECT_TRUE(musicPaused());
+    EXPECT_TRUE(patternLooping());
+    transportKey('P');
+    for (int k = 0; k < 200; ++k) {
+        playBlock();
+        ASSERT_GE(SamplesMixed(), 8 * kRow);
+        ASSERT_LT(SamplesMixed(), 16 * kRow) << "the loop holds order 1 of the new song";
+    }
+    transportKey('L');
+    transportKey(platform::VK_HOME);
+    transportKey(platform::VK_RIGHT);
+    EXPECT_EQ(SamplesMixed(), 16 * kRow);
+    transportKey(platform::VK_RIGHT);
+    EXPECT_EQ(SamplesMixed(), 16 * kRow) << "the new song has two bars";
+}
+
 // The keys are the authoring run's alone: the presentation keeps its keys.
 TEST_F(TransportTest, TheWindowHandsTheKeysOnOnlyWhenAuthoring) {
     ASSERT_TRUE(StartSongAt(song.get(), rowStart(3)));
