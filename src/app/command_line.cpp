@@ -53,6 +53,8 @@ const char* usageText() {
            "  --no-intro             skip the console boot intro\n"
            "  --no-warm-up           skip drawing every scene and effect once at start-up; the first frame\n"
            "                         of each then prepares its GL programs\n"
+           "  --author               live playback for authoring: keys to pause and move through the song,\n"
+           "                         an overlay of the music time and the tracks on\n"
            "  --screenshot TIME FILE write the frame at music time TIME as a PNG (FILE ends in .png)\n"
            "  --capture FILE         render offline, frame by frame, to FILE: .mp4 (H.264 + AAC)\n"
            "                         or PNG files named by a pattern with a frame number (%05d)\n"
@@ -98,6 +100,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
             options.noIntro = true;
         } else if (std::strcmp(arg, "--no-warm-up") == 0) {
             options.noWarmUp = true;
+        } else if (std::strcmp(arg, "--author") == 0) {
+            options.authoring = true;
         } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
             options.showHelp = true;
         } else if (std::strcmp(arg, "--version") == 0) {
@@ -112,6 +116,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
             options.showPath = folder;
         } else if (std::strcmp(arg, "--watch") == 0) {
             options.watch = true;
+            options.authoring = true;
         } else if (std::strcmp(arg, "--music") == 0) {
             const char* file = value();
             if (file == nullptr) return fail("--music needs a module file name");

@@ -11,6 +11,9 @@ struct ProgramOptions {
     // Skips the start-up warm-up: GL then prepares its programs as the
     // frames first need them (for comparing with and without it).
     bool noWarmUp = false;
+    // Live playback for a show's author: the keys that move through the song
+    // and the overlay of where it is.
+    bool authoring = false;
     bool showHelp = false;
     bool showVersion = false;
     std::string archivePath;  // empty: the archive built into the program

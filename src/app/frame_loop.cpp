@@ -7,11 +7,11 @@
 #include "platform/stop_signals.h"
 #include "render/frame_clock.h"
 
-void renderFrameAt(uint32_t timeMs) {
+void renderFrameAt(uint32_t timeMs, void (*drawOnTop)()) {
     frameTimeMs = timeMs;
     // Offline, the clips run on the frame clock (see runProgram).
     platform::SetMediaFrameClock(timeMs);
-    renderFrame();
+    renderFrame(drawOnTop);
 }
 
 void renderRunUp(uint32_t timeMs) {

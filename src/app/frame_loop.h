@@ -12,8 +12,9 @@ struct Song;
 // pictures on every run.
 
 // Renders the frame at timeMs: the frame clock and the clips' clock are set
-// to it first.
-void renderFrameAt(uint32_t timeMs);
+// to it first. drawOnTop, when given, draws over the picture before the
+// present (the authoring overlay).
+void renderFrameAt(uint32_t timeMs, void (*drawOnTop)() = nullptr);
 
 // Effects carry state from frame to frame (accumulation trails, curve keys
 // and path offsets that persist, warp phases), so a frame drawn out of

@@ -1,8 +1,12 @@
 #include "app/live_reload.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 
+#include "app/overlay.h"
 #include "app/startup.h"
+#include "app/transport.h"
 #include "archive/archive.h"
 #include "archive/data_cursor.h"
 #include "archive/track_section.h"
@@ -20,6 +24,19 @@ constexpr size_t kShownErrors = 5;
 void reportErrors(const std::vector<std::string>& errors) {
     std::fprintf(stderr, "ostrel: the show was not reloaded; it plays on as it was:\n");
     for (size_t i = 0; i < errors.size() && i < kShownErrors; ++i) std::fprintf(stderr, "  %s\n", errors[i].c_str());
+    setReloadStatus("not reloaded: " + std::to_string(errors.size()) + " faults");
+    setReloadErrors({errors.begin(), errors.begin() + static_cast<std::ptrdiff_t>(std::min(errors.size(), kShownErrors))});
+    requestFrame();
+}
+
+// Says what was reloaded, on standard error and on the overlay.
+void reportReload(const char* what, double buildMs) {
+    char line[80];
+    std::snprintf(line, sizeof line, "reloaded the %s (%.0f ms)", what, buildMs);
+    std::fprintf(stderr, "ostrel: %s\n", line);
+    setReloadStatus(line);
+    setReloadErrors({});
+    requestFrame();
 }
 
 // The new song from the sample the old one had reached.
@@ -33,6 +50,8 @@ bool switchSong(const std::vector<uint8_t>& module) {
     const uint64_t sample = SamplesMixed();
     Song* old = musicSong;
     musicSong = song;
+    // The keys move through the new song from here on.
+    if (authoring) changeTransportSong(song, sample);
     StartSongAt(song, sample);
     FreeSong(old);
     return true;
@@ -58,11 +77,11 @@ void applyLiveReload() {
         ReleaseLoadedArchive();
         const std::string why = LoadArchiveFile(playing.data(), static_cast<uint32_t>(playing.size()));
         if (!why.empty()) std::fprintf(stderr, "ostrel: the new show does not load: %s\n", why.c_str());
-        std::fprintf(stderr, "ostrel: reloaded the show (%.0f ms)\n", reload->buildMs);
+        reportReload("show", reload->buildMs);
         return;
     }
     DataCursor cursor{static_cast<uint32_t>(reload->trackSection.size()), 0, reload->trackSection.data()};
     // The compiler names only what the show has, so the section loads whole.
     LoadTracks(cursor);
-    std::fprintf(stderr, "ostrel: reloaded the script (%.0f ms)\n", reload->buildMs);
+    reportReload("script", reload->buildMs);
 }

@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 
 #include "app/free_camera.h"
+#include "app/overlay.h"
+#include "app/transport.h"
 #include "render/post_processing.h"
 
 char windowTitle[64] = "the OSTREL";
@@ -20,7 +22,18 @@ int createMainWindow(int showCommand) {
 }
 
 namespace {
+// Authoring keys first; every key may change the picture, so a paused show
+// draws it again.
+bool onAuthoringKey(uintptr_t virtualKey) {
+    requestFrame();
+    if (transportKey(static_cast<uint32_t>(virtualKey))) return true;
+    if (virtualKey != platform::VK_TAB) return false;
+    toggleOverlay();
+    return true;
+}
+
 void onKeyDown(platform::WindowHandle window, uintptr_t virtualKey) {
+    if (authoring && onAuthoringKey(virtualKey)) return;
     switch (virtualKey) {
         case platform::VK_ESCAPE:
             platform::DestroyWindow(window);

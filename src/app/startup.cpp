@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "app/console_intro.h"
 #include "app/frame_loop.h"
@@ -11,7 +12,9 @@
 #include "app/main_loop.h"
 #include "app/main_window.h"
 #include "app/offline_render.h"
+#include "app/overlay.h"
 #include "app/startup_times.h"
+#include "app/transport.h"
 #include "archive/archive.h"
 #include "music/mixer.h"
 #include "music/music_data.h"
@@ -78,12 +81,27 @@ int refuseStart(const std::string& error) {
     return 1;
 }
 
+// A paused authoring run draws only when asked to; it waits between looks
+// at the window's messages instead of spinning.
+constexpr auto kPausedWait = std::chrono::milliseconds(10);
+
+// The music time of the next frame: the clock as the audio is pumped, or in
+// an authoring run as the transport holds it (paused, looping, moved).
+uint32_t nextFrameTimeMs() {
+    if (authoring) return transportTimeMs();
+    PumpAudio();
+    return GetMusicTimeMs();
+}
+
 void idleStep() {
     applyLiveReload();
-    PumpAudio();
-    const uint32_t timeMs = GetMusicTimeMs();
+    if (authoring && !frameDue()) {
+        std::this_thread::sleep_for(kPausedWait);
+        return;
+    }
+    const uint32_t timeMs = nextFrameTimeMs();
     logFrameTime(timeMs);
-    renderFrameAt(timeMs);
+    renderFrameAt(timeMs, authoring ? drawOverlay : nullptr);
     static bool firstFrame = true;
     if (firstFrame) {
         firstFrame = false;
@@ -171,6 +189,11 @@ int runProgram(const ProgramOptions& options, const std::string& programPath) {
     if (!loaded) resetFreeCamera();
     markStartupStage(StartupStage::kArchive);
     if (loaded) warmUp(options);
+    if (options.authoring) {
+        authoring = true;
+        startTransport(musicSong);
+        showOverlay(true);
+    }
     platform::UseSoundCard();
     StartSongAt(musicSong, MusicMsToSamples(timed.rangeFromMs));
     runMainLoop(idleStep);

@@ -94,7 +94,7 @@ void present() {
 
 // Layers are drawn in index order, each over the ones below where its scene
 // wrote alpha.
-void renderFrame() {
+void renderFrame(void (*drawOnTop)()) {
     const uint32_t t = frameTimeMs;
     runSequencer(t);
     updateVideoClips();
@@ -108,6 +108,7 @@ void renderFrame() {
             fadeHiddenLayer();
         }
     }
+    if (drawOnTop != nullptr) drawOnTop();
     present();
 }
 

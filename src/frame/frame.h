@@ -7,8 +7,9 @@ struct LayerState;
 // warm-up, which may change no scene).
 enum class SceneAnimation { kToSceneTime, kAsLastAnimated };
 
-// Renders and presents one frame at frameTimeMs.
-void renderFrame();
+// Renders and presents one frame at frameTimeMs; drawOnTop, when given,
+// draws over the finished picture on the back buffer just before the present.
+void renderFrame(void (*drawOnTop)() = nullptr);
 
 // One visible layer, layerTable[currentLayer] (layer is that record), from
 // its scene target's clear to its fade on the current screen target. The

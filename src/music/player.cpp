@@ -88,6 +88,10 @@ void PumpAudio() {
 
 uint32_t GetMusicTimeMs() {
     PumpAudio();
+    return MusicClockMs();
+}
+
+uint32_t MusicClockMs() {
     return static_cast<uint32_t>(static_cast<double>(samplesMixed) * static_cast<double>(kMillisecondsPerSample));
 }
 

@@ -21,6 +21,9 @@ void PumpAudio();
 // samples handed to the device so far, so it runs ahead of what is audible
 // by what is queued.
 uint32_t GetMusicTimeMs();
+// The same clock without pumping: it stands still while nothing pumps (the
+// device plays what it holds, then silence).
+uint32_t MusicClockMs();
 // Does nothing: the device and the song stay until the process ends.
 bool StopSong(Song* song);
 

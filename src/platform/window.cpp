@@ -47,6 +47,12 @@ uint32_t virtualKeyOf(SDL_Keycode key) {
     if (key >= SDLK_0 && key <= SDLK_9) return static_cast<uint32_t>('0' + (key - SDLK_0));
     if (key == SDLK_ESCAPE) return VK_ESCAPE;
     if (key == SDLK_SPACE) return VK_SPACE;
+    if (key == SDLK_TAB) return VK_TAB;
+    if (key == SDLK_PAGEUP) return VK_PRIOR;
+    if (key == SDLK_PAGEDOWN) return VK_NEXT;
+    if (key == SDLK_HOME) return VK_HOME;
+    if (key == SDLK_LEFT) return VK_LEFT;
+    if (key == SDLK_RIGHT) return VK_RIGHT;
     return 0;
 }
 

@@ -17,6 +17,12 @@ constexpr uint32_t WM_COMMAND = 0x0111;
 // Virtual-key codes of WM_KEYDOWN: letters are their upper-case ASCII codes.
 constexpr uint32_t VK_ESCAPE = 0x1B;
 constexpr uint32_t VK_SPACE = 0x20;
+constexpr uint32_t VK_TAB = 0x09;
+constexpr uint32_t VK_PRIOR = 0x21;  // Page Up
+constexpr uint32_t VK_NEXT = 0x22;   // Page Down
+constexpr uint32_t VK_HOME = 0x24;
+constexpr uint32_t VK_LEFT = 0x25;
+constexpr uint32_t VK_RIGHT = 0x27;
 
 // Show commands.
 constexpr int SW_HIDE = 0;

@@ -60,6 +60,11 @@ TEST(CommandLine, LivePlaybackStartsFromAGivenTime) {
     ASSERT_EQ(parsed.error, "");
     EXPECT_FALSE(rendersOffline(parsed.options));
     EXPECT_EQ(parsed.options.rangeFromMs, 61500u);
+    EXPECT_FALSE(parsed.options.authoring);
+    const ParsedCommandLine authoring = parse({"--author", "--from", "4.0"});
+    ASSERT_EQ(authoring.error, "");
+    EXPECT_TRUE(authoring.options.authoring);
+    EXPECT_FALSE(rendersOffline(authoring.options));
 }
 
 // The sound's channels: the song's own unless asked for; --music names a module.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 #include <unistd.h>
@@ -334,6 +335,111 @@ TEST(LiveFailure, RefusedArchiveBoxClosesWithReturnAndEnds) {
     ASSERT_TRUE(sendKeys(server, {"key", "--window", std::to_string(box), "Return"}));
     EXPECT_EQ(program.wait(seconds(10)), 1) << program.err();
     EXPECT_NE(program.err().find("cannot play archive '" + cut.path + "': "), std::string::npos) << program.err();
+}
+
+// An authoring run (--author) of a module of eight orders of one 16-row
+// pattern at speed 6, 125 BPM: 120 ms a row, a bar of 16 rows (1,920 ms) is
+// also a pattern.
+class LiveAuthoring : public testing::Test {
+protected:
+    static constexpr uint32_t kBarMs = 1920;
+
+    void SetUp() override {
+        ASSERT_TRUE(server.running());
+        XmModule module = smallModule(1, 16);
+        module.orders.assign(8, 0);
+        ASSERT_TRUE(writeFile(moduleFile.path, writeXm(module)));
+        program = std::make_unique<LiveProgram>(server, archive.arguments({"--author", "--music", moduleFile.path}),
+                                                frameLogAndDummySound());
+        ASSERT_TRUE(program->waitForMoreFrames(3, seconds(30))) << program->err();
+    }
+    void TearDown() override {
+        if (!program) return;
+        ASSERT_TRUE(sendKeys(server, {"key", "Escape"}));
+        EXPECT_EQ(program->wait(seconds(10)), 0) << program->err();
+        EXPECT_EQ(messages(program->err()), std::vector<std::string>{});
+    }
+    // Sends the key and waits for the frame it brings (counted from before
+    // the key: paused, the program draws that one frame at once and no more).
+    void press(const std::string& key) {
+        const size_t before = frames().size();
+        ASSERT_TRUE(sendKeys(server, {"key", key}));
+        const auto limit = std::chrono::steady_clock::now() + seconds(10);
+        while (frames().size() == before && std::chrono::steady_clock::now() < limit) usleep(10000);
+        ASSERT_GT(frames().size(), before) << key << "\n" << program->err();
+    }
+    std::vector<LoggedFrame> frames() const { return loggedFrames(program->err()); }
+    // Pauses, and waits until the frames drawn before the key came are in
+    // the log: the music time of the paused picture.
+    uint32_t pause() {
+        press("p");
+        usleep(500000);
+        return frames().back().musicMs;
+    }
+
+    XServer server{1024, 768};
+    const TestFile moduleFile{"author.xm"};
+    const StillArchiveFile archive;
+    std::unique_ptr<LiveProgram> program;
+};
+
+// P stops the music clock and the picture: two grabs a second apart are the
+// same, though the overlay's clock changes them while the music plays; P
+// again plays on from where it stood.
+TEST_F(LiveAuthoring, PStopsTheClockAndThePicture) {
+    ScreenGrab first, second;
+    ASSERT_TRUE(grabScreen(server, &first));
+    usleep(1000000);
+    ASSERT_TRUE(grabScreen(server, &second));
+    EXPECT_GT(changedShare(first, second), 0.0) << "the overlay's music time moves";
+
+    const uint32_t pausedMs = pause();
+    const size_t pausedFrames = frames().size();
+    ASSERT_TRUE(grabScreen(server, &first));
+    usleep(1000000);
+    ASSERT_TRUE(grabScreen(server, &second));
+    EXPECT_EQ(changedShare(first, second), 0.0);
+    EXPECT_EQ(frames().size(), pausedFrames) << "no frame is drawn while paused";
+
+    press("p");
+    ASSERT_TRUE(program->waitForMoreFrames(5, seconds(10)));
+    const std::vector<LoggedFrame> after = frames();
+    EXPECT_GE(after[pausedFrames].musicMs, pausedMs);
+    EXPECT_LT(after[pausedFrames].musicMs, pausedMs + 300) << "the second paused is not skipped";
+    EXPECT_GT(after.back().musicMs, pausedMs);
+}
+
+// Paused, Right moves the music clock by one bar and Left back again, as
+// the frames they bring show.
+TEST_F(LiveAuthoring, RightAndLeftMoveOneBar) {
+    const uint32_t pausedMs = pause();
+    ASSERT_LT(pausedMs, 6 * kBarMs);
+    press("Right");
+    EXPECT_NEAR(frames().back().musicMs, pausedMs + kBarMs, 1);
+    press("Right");
+    EXPECT_NEAR(frames().back().musicMs, pausedMs + 2 * kBarMs, 1);
+    press("Left");
+    EXPECT_NEAR(frames().back().musicMs, pausedMs + kBarMs, 1);
+}
+
+// L loops the pattern playing when it is pressed: for four seconds (two
+// times through) the clock stays in it and goes back to its start.
+TEST_F(LiveAuthoring, LLoopsThePattern) {
+    const uint32_t pausedMs = pause();
+    const uint32_t patternStart = pausedMs / kBarMs * kBarMs;
+    press("l");
+    const size_t from = frames().size();
+    press("p");
+    ASSERT_TRUE(program->waitForMoreFrames(20, seconds(10)));
+    usleep(4000000);
+    const std::vector<LoggedFrame> looped = frames();
+    int wraps = 0;
+    for (size_t k = from; k < looped.size(); ++k) {
+        EXPECT_GE(looped[k].musicMs, patternStart) << "frame " << k;
+        EXPECT_LE(looped[k].musicMs, patternStart + kBarMs) << "frame " << k;
+        wraps += looped[k].musicMs < looped[k - 1].musicMs;
+    }
+    EXPECT_GE(wraps, 2);
 }
 
 }  // namespace
