@@ -24,7 +24,7 @@ constexpr size_t kShownErrors = 5;
 void reportErrors(const std::vector<std::string>& errors) {
     std::fprintf(stderr, "ostrel: the show was not reloaded; it plays on as it was:\n");
     for (size_t i = 0; i < errors.size() && i < kShownErrors; ++i) std::fprintf(stderr, "  %s\n", errors[i].c_str());
-    setReloadStatus("not reloaded: " + std::to_string(errors.size()) + " faults");
+    setReloadStatus("not reloaded: " + std::to_string(errors.size()) + (errors.size() == 1 ? " fault" : " faults"));
     setReloadErrors({errors.begin(), errors.begin() + static_cast<std::ptrdiff_t>(std::min(errors.size(), kShownErrors))});
     requestFrame();
 }
