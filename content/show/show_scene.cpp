@@ -21,6 +21,14 @@
 
 namespace {
 
+// The largest coordinate (and matrix entry) of a scene, in its units: far
+// beyond what the engine's far plane (1,000) lets a camera see, and small
+// enough that the squares of distances stay finite in floats.
+constexpr float kSceneReach = 1e6f;
+const std::string kReachText = "1,000,000 units";
+
+bool withinReach(float value) { return std::abs(value) <= kSceneReach; }
+
 // What the scene adds to the show, made whole before any of it is added.
 struct SceneParts {
     std::vector<TextureSpec> textures;
@@ -130,6 +138,10 @@ public:
         if (firstTextureSlot_ + textures.textures.size() > kTableTextures)
             return error(std::to_string(textures.textures.size()) + " pictures, more than the " +
                          std::to_string(kTableTextures - firstTextureSlot_) + " places left in the texture table");
+        for (uint32_t n = 0; n < scene_.nodes.size(); ++n)
+            for (float value : start_[n])
+                if (!withinReach(value))
+                    return error(nodeName(n) + ": its transform, with its parents', reaches beyond " + kReachText);
         if (!makeMeshModels(textures)) return false;
         // Counted before their models are made: each holds its motion's keys.
         const size_t animated = animatedMeshNodes();
@@ -140,7 +152,10 @@ public:
         placeMeshes(parts);
         if (show_.library().size() + parts->models.size() > kTableModels)
             return error("its models do not fit in the show's library of " + std::to_string(kTableModels));
-        addViews(scene_, fileName_, boundsOf(*parts), parts->scene, own_, &problems_->warnings);
+        const SceneBounds bounds = boundsOf(*parts);
+        for (float value : {bounds.low.x, bounds.low.y, bounds.low.z, bounds.high.x, bounds.high.y, bounds.high.z})
+            if (!withinReach(value)) return error("its meshes, where their nodes put them, reach beyond " + kReachText);
+        addViews(scene_, fileName_, bounds, parts->scene, own_, &problems_->warnings);
         if (own_.objects.size() > kModelObjectSlots)
             return error(std::to_string(own_.objects.size()) + " objects in the scene's own model, more than " +
                          std::to_string(kModelObjectSlots));
@@ -149,6 +164,10 @@ public:
     }
 
 private:
+    std::string nodeName(uint32_t n) const {
+        return scene_.nodes[n].name.empty() ? "node " + std::to_string(n) : "node '" + scene_.nodes[n].name + "'";
+    }
+
     bool error(const std::string& why) {
         problems_->errors.push_back(fileName_ + ": " + why);
         return false;

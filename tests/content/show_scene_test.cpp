@@ -365,3 +365,35 @@ TEST(ShowScene, MoreAnimatedMeshesThanAScenePlacesAreAnErrorBeforeTheirModelsAre
 }
 
 }  // namespace
+
+namespace {
+
+// Numbers that are finite can make infinite ones when a transform multiplies
+// them (the default light beside a camera at 1e30 was not a number).
+TEST(ShowScene, NodesAndMeshesBeyondAMillionUnitsAreAnError) {
+    ImportedScene far = rowOfMeshes(1);
+    ImportedNode camera;
+    camera.name = "Far";
+    camera.camera = 0;
+    camera.transform.translation = {0, 0, 1e30f};
+    far.cameras = {{"lens", kPi / 4, 0, 0.1f, 0}};
+    far.nodes.push_back(camera);
+    ImportedScene huge = rowOfMeshes(1);
+    huge.nodes[0].transform.scale = {1e5f, 1e5f, 1e5f};
+    huge.meshes[0].primitives[0].positions[1] = {100, 0, 0};
+    struct Case {
+        const ImportedScene& scene;
+        const char* error;
+    } cases[] = {
+        {far, "far.gltf: node 'Far': its transform, with its parents', reaches beyond 1,000,000 units"},
+        {huge, "far.gltf: its meshes, where their nodes put them, reach beyond 1,000,000 units"},
+    };
+    for (const Case& c : cases) {
+        ShowBuilder show;
+        SceneProblems problems;
+        EXPECT_FALSE(addImportedScene(show, "far", "far.gltf", c.scene, &problems));
+        EXPECT_EQ(problems.errors, std::vector<std::string>{c.error});
+    }
+}
+
+}  // namespace
