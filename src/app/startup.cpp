@@ -10,6 +10,7 @@
 #include "app/main_loop.h"
 #include "app/main_window.h"
 #include "app/offline_render.h"
+#include "app/sound_break_up.h"
 #include "app/startup_times.h"
 #include "archive/archive.h"
 #include "music/mixer.h"
@@ -23,6 +24,7 @@
 #include "platform/sound_card.h"
 #include "platform/stop_signals.h"
 #include "render/device.h"
+#include "render/drawn_size.h"
 #include "render/shader_set.h"
 
 const uint8_t* demoArchiveData = nullptr;
@@ -77,7 +79,16 @@ int refuseStart(const std::string& error) {
     return 1;
 }
 
+// Says once on standard error when the frames stay too slow for the sound.
+void watchSoundQueue() {
+    static SoundBreakUpWatch watch(SoundQueueMs(), kSoundBreakUpPatienceMs);
+    const double nowMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (watch.frameStarts(nowMs)) std::fprintf(stderr, "ostrel: %s\n", soundBreakUpWarning(drawnSize.scale).c_str());
+}
+
 void idleStep() {
+    watchSoundQueue();
     PumpAudio();
     const uint32_t timeMs = GetMusicTimeMs();
     logFrameTime(timeMs);
@@ -133,6 +144,7 @@ int runProgram(const ProgramOptions& options, const std::string& programPath) {
     startStartupClock();
     // An archive given on the command line replaces the built-in one.
     if (!playsOwnArchive(options)) findDemoArchive();
+    drawnSize = drawnSizeAt(options.previewScale);
     if (!initGraphics(platform::SW_SHOWNORMAL)) return 1;
     markStartupStage(StartupStage::kWindowAndDevice);
     // Times given as places in the song are found in it: the run refuses

@@ -21,6 +21,9 @@ void PumpAudio();
 // samples handed to the device so far, so it runs ahead of what is audible
 // by what is queued.
 uint32_t GetMusicTimeMs();
+// How long the full queue plays, in ms: frames further apart than this
+// leave the device without sound between them.
+double SoundQueueMs();
 // Does nothing: the device and the song stay until the process ends.
 bool StopSong(Song* song);
 
