@@ -13,6 +13,7 @@
 #include "platform/monotonic_clock.h"
 #include "platform/stop_signals.h"
 #include "render/device.h"
+#include "render/drawn_size.h"
 #include "render/frame_stages.h"
 #include "render/layer_table.h"
 #include "render/pass_times.h"
@@ -175,8 +176,9 @@ void printStartup(const FrameRange& range) {
 void printSummary(const BenchSummary& summary, const FrameRange& range) {
     const uint32_t frames = std::max(summary.frames, 1u);
     const uint64_t wholeNs = summary.whole.nanoseconds;
-    std::printf("bench: 1024 x 768, %u .. %u ms at %u fps, %u frames\n\n", range.fromMs, range.toMs, range.fps,
-                summary.frames);
+    std::printf("bench: %u x %u", drawnSize.screenWidth, drawnSize.screenHeight);
+    if (drawnSize.scale != 1) std::printf(" (preview scale %u)", drawnSize.scale);
+    std::printf(", %u .. %u ms at %u fps, %u frames\n\n", range.fromMs, range.toMs, range.fps, summary.frames);
     printStartup(range);
     std::printf("%-20s %9s %9s %9s %12s %12s %10s\n", "stage", "ms/frame", "max ms", "share", "allocations",
                 "allocs/frame", "max/frame");

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <optional>
 
+#include "render/drawn_size.h"
+
 namespace {
 
 // Decimal digits only, within 32 bits.
@@ -73,6 +75,8 @@ const char* usageText() {
            "                         built-in song\n"
            "  --stereo, --mono       the sound's channels, live and in films (default: stereo for --music,\n"
            "                         mono for our own song, which is mixed for one channel)\n"
+           "  --preview-scale N      draw at 1/N of the size (1, 2 or 4) and stretch to the window, live and\n"
+           "                         with --bench, for a machine too slow to keep the sound whole\n"
            "  --help                 show this text\n"
            "  --version              show the version\n"
            "\n"
@@ -126,6 +130,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
             if (options.outputChannels != 0 && options.outputChannels != channels)
                 return fail("--stereo and --mono cannot be combined");
             options.outputChannels = channels;
+        } else if (std::strcmp(arg, "--preview-scale") == 0) {
+            const char* n = value();
+            if (n == nullptr || !parseWholeNumber(n, &options.previewScale) || !isPreviewScale(options.previewScale))
+                return fail("--preview-scale needs 1, 2 or 4");
         } else if (std::strcmp(arg, "--screenshot") == 0) {
             const char* time = value();
             const char* file = value();
@@ -167,6 +175,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         return fail("--watch plays live: not with --screenshot, --capture or --bench");
     if (options.watch && !options.archivePath.empty())
         return fail("--watch follows a show's sources: with --show FOLDER, or our demo's in its source tree");
+    if (options.previewScale != 1 && (options.screenshot || !options.capturePattern.empty()))
+        return fail("--preview-scale is for watching and --bench: screenshots and captures are kept at full size");
     if (options.capturePattern.empty() && !options.bench) {
         // Live playback starts at --from; a screenshot has its own time.
         if (fpsGiven || toGiven) return fail("--fps and --to go with --capture or --bench");

@@ -25,6 +25,9 @@ struct ProgramOptions {
     // The sound's channels (1 or 2); 0: stereo for a module given with
     // --music, the built-in song's own otherwise.
     int outputChannels = 0;
+    // Live playback and bench runs draw at 1/previewScale of the picture's
+    // size (render/drawn_size.h); pictures and films are kept at full size.
+    uint32_t previewScale = 1;
 
     // Offline rendering: frames at chosen music times instead of the clock.
     bool screenshot = false;

@@ -13,6 +13,7 @@
 #include "app/main_window.h"
 #include "app/offline_render.h"
 #include "app/overlay.h"
+#include "app/sound_break_up.h"
 #include "app/startup_times.h"
 #include "app/transport.h"
 #include "archive/archive.h"
@@ -27,6 +28,7 @@
 #include "platform/sound_card.h"
 #include "platform/stop_signals.h"
 #include "render/device.h"
+#include "render/drawn_size.h"
 #include "render/shader_set.h"
 
 const uint8_t* demoArchiveData = nullptr;
@@ -81,6 +83,14 @@ int refuseStart(const std::string& error) {
     return 1;
 }
 
+// Says once on standard error when the frames stay too slow for the sound.
+void watchSoundQueue() {
+    static SoundBreakUpWatch watch(SoundQueueMs(), kSoundBreakUpPatienceMs);
+    const double nowMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (watch.frameStarts(nowMs)) std::fprintf(stderr, "ostrel: %s\n", soundBreakUpWarning(drawnSize.scale).c_str());
+}
+
 // A paused authoring run draws only when asked to; it waits between looks
 // at the window's messages instead of spinning.
 constexpr auto kPausedWait = std::chrono::milliseconds(10);
@@ -99,6 +109,8 @@ void idleStep() {
         std::this_thread::sleep_for(kPausedWait);
         return;
     }
+    // An author's pauses and moves hold frames back on purpose.
+    if (!authoring) watchSoundQueue();
     const uint32_t timeMs = nextFrameTimeMs();
     logFrameTime(timeMs);
     renderFrameAt(timeMs, authoring ? drawOverlay : nullptr);
@@ -153,6 +165,7 @@ int runProgram(const ProgramOptions& options, const std::string& programPath) {
     startStartupClock();
     // An archive given on the command line replaces the built-in one.
     if (!playsOwnArchive(options)) findDemoArchive();
+    drawnSize = drawnSizeAt(options.previewScale);
     if (!initGraphics(platform::SW_SHOWNORMAL)) return 1;
     markStartupStage(StartupStage::kWindowAndDevice);
     // Times given as places in the song are found in it: the run refuses

@@ -95,6 +95,8 @@ uint32_t MusicClockMs() {
     return static_cast<uint32_t>(static_cast<double>(samplesMixed) * static_cast<double>(kMillisecondsPerSample));
 }
 
+double SoundQueueMs() { return kBufferCount * kBlockSamples * 1000.0 / kMixRate; }
+
 uint64_t MusicMsToSamples(uint32_t ms) { return static_cast<uint64_t>(ms) * kMixRate / 1000; }
 
 bool StopSong(Song*) { return false; }

@@ -24,6 +24,9 @@ uint32_t GetMusicTimeMs();
 // The same clock without pumping: it stands still while nothing pumps (the
 // device plays what it holds, then silence).
 uint32_t MusicClockMs();
+// How long the full queue plays, in ms: frames further apart than this
+// leave the device without sound between them.
+double SoundQueueMs();
 // Does nothing: the device and the song stay until the process ends.
 bool StopSong(Song* song);
 

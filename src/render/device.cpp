@@ -5,6 +5,7 @@
 #include <string>
 
 #include "render/device_objects.h"
+#include "render/drawn_size.h"
 #include "render/layer_table.h"
 #include "render/screen_vertex.h"
 #include "render/warp_grid.h"
@@ -12,8 +13,6 @@
 using namespace platform;
 
 namespace {
-
-constexpr UINT kShadowCubeEdge = 512;
 
 // The 28-byte pre-transformed vertex of the screen-space quad.
 constexpr UINT kScreenVertex2Size = 28;
@@ -48,24 +47,26 @@ uint32_t stretchFilterFor(const D3DCAPS9& caps, uint32_t filter, DWORD minifying
 }
 
 // The square render targets: textures of one level, A8R8G8B8 in the
-// default pool, each drawn through its level-0 surface.
+// default pool, each drawn through its level-0 surface; edge is its size
+// in drawnSize, null for the glow and streak targets (kSmallTargetSize at
+// every preview scale).
 struct RenderTarget {
     IDirect3DTexture9** texture;
     const char* textureName;
     IDirect3DSurface9** surface;
     const char* surfaceName;
-    UINT size;
+    uint32_t DrawnSize::*edge;
 };
 // In the order the textures are created.
 constexpr RenderTarget kRenderTargets[] = {
-    {&sceneRenderTargetTexture, "sceneRenderTargetTexture", &sceneRenderTarget, "sceneRenderTarget", kSceneTargetSize},
-    {&accumulationTexture, "accumulationTexture", &accumulationSurface, "accumulationSurface", kSceneTargetSize},
+    {&sceneRenderTargetTexture, "sceneRenderTargetTexture", &sceneRenderTarget, "sceneRenderTarget", &DrawnSize::sceneTarget},
+    {&accumulationTexture, "accumulationTexture", &accumulationSurface, "accumulationSurface", &DrawnSize::sceneTarget},
     {&accumulationHelperTexture, "accumulationHelperTexture", &accumulationHelperSurface, "accumulationHelperSurface",
-     kSceneTargetSize},
-    {&blurText1, "blurText1", &blurText1Surface, "blurText1Surface", kSmallTargetSize},
-    {&blurText2, "blurText2", &blurText2Surface, "blurText2Surface", kSmallTargetSize},
-    {&glowText1, "glowText1", &glowText1Surface, "glowText1Surface", kSmallTargetSize},
-    {&glowText2, "glowText2", &glowText2Surface, "glowText2Surface", kSmallTargetSize},
+     &DrawnSize::sceneTarget},
+    {&blurText1, "blurText1", &blurText1Surface, "blurText1Surface", nullptr},
+    {&blurText2, "blurText2", &blurText2Surface, "blurText2Surface", nullptr},
+    {&glowText1, "glowText1", &glowText1Surface, "glowText1Surface", nullptr},
+    {&glowText2, "glowText2", &glowText2Surface, "glowText2Surface", nullptr},
 };
 // The surfaces are taken in an order of their own, the glow pair before the
 // blur pair; a failure's message names the surface.
@@ -77,12 +78,12 @@ static_assert(std::size(kSurfaceOrder) == std::size(kRenderTargets));
 struct DepthSurface {
     IDirect3DSurface9** surface;
     const char* name;
-    UINT size;
+    uint32_t DrawnSize::*edge;
     BOOL discard;
 };
 constexpr DepthSurface kDepthSurfaces[] = {
-    {&sceneRenderBackbuffer, "sceneRenderBackbuffer", kSceneTargetSize, FALSE},
-    {&depthShadowMap, "depthShadowMap", kShadowCubeEdge, TRUE},
+    {&sceneRenderBackbuffer, "sceneRenderBackbuffer", &DrawnSize::sceneTarget, FALSE},
+    {&depthShadowMap, "depthShadowMap", &DrawnSize::shadowCubeEdge, TRUE},
 };
 
 // The vertex buffers of the screen quads; contents, when given, fill the
@@ -117,13 +118,15 @@ bool fill(Buffer* buffer, const void* contents, UINT size) {
 // The render targets with their surfaces, then the depth surfaces.
 bool createTargets() {
     for (const RenderTarget& target : kRenderTargets) {
-        if (FAILED(device->CreateTexture(target.size, target.size, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+        const UINT edge = target.edge != nullptr ? drawnSize.*target.edge : kSmallTargetSize;
+        if (FAILED(device->CreateTexture(edge, edge, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
                                          D3DPOOL_DEFAULT, target.texture, nullptr))) {
             return failNamed("Error creating ", target.textureName);
         }
     }
     for (const DepthSurface& depth : kDepthSurfaces) {
-        if (FAILED(device->CreateDepthStencilSurface(depth.size, depth.size, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0,
+        const UINT edge = drawnSize.*depth.edge;
+        if (FAILED(device->CreateDepthStencilSurface(edge, edge, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0,
                                                      depth.discard, depth.surface, nullptr))) {
             return failNamed("Error creating ", depth.name);
         }
@@ -188,8 +191,8 @@ bool createDevice(WindowHandle window) {
     }
 
     D3DPRESENT_PARAMETERS parameters{};
-    parameters.BackBufferWidth = kScreenWidth;
-    parameters.BackBufferHeight = kScreenHeight;
+    parameters.BackBufferWidth = drawnSize.screenWidth;
+    parameters.BackBufferHeight = drawnSize.screenHeight;
     parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
     parameters.BackBufferCount = 3;
     parameters.MultiSampleType = D3DMULTISAMPLE_NONE;
@@ -220,7 +223,7 @@ bool createDevice(WindowHandle window) {
         FAILED(device->GetDepthStencilSurface(&mainDepthStencil))) {
         return failCreation("Error getting mainRenderTarget");
     }
-    if (FAILED(device->CreateCubeTexture(kShadowCubeEdge, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT,
+    if (FAILED(device->CreateCubeTexture(drawnSize.shadowCubeEdge, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT,
                                          &shadowTexture, nullptr))) {
         return failCreation("Error creating shadowTexture");
     }

@@ -4,12 +4,13 @@
 #include "platform/gfx/d3d9.h"
 #include "platform/window.h"
 
-// The back buffer's size in pixels: the whole picture the program shows, on
-// screen and in the pictures and films it writes.
+// The picture's size in pixels: the whole picture the program shows, on
+// screen and in the pictures and films it writes, and the back buffer's size
+// unless a preview scale draws smaller (render/drawn_size.h).
 constexpr uint32_t kScreenWidth = 1024;
 constexpr uint32_t kScreenHeight = 768;
-// The square targets: the scene's (its layers' pictures, the trails) and the
-// small ones of the glow and its blur.
+// The square targets at that size: the scene's (its layers' pictures, the
+// trails) and the small ones of the glow and its blur.
 constexpr uint32_t kSceneTargetSize = 1024;
 constexpr uint32_t kSmallTargetSize = 256;
 
@@ -34,7 +35,7 @@ inline platform::IDirect3DTexture9* glowText2 = nullptr;
 inline platform::IDirect3DSurface9* glowText1Surface = nullptr;
 inline platform::IDirect3DSurface9* glowText2Surface = nullptr;
 inline platform::IDirect3DSurface9* sceneRenderBackbuffer = nullptr;  // depth-stencil of sceneRenderTarget
-inline platform::IDirect3DSurface9* mainRenderTarget = nullptr;       // the back buffer, kScreenWidth x kScreenHeight
+inline platform::IDirect3DSurface9* mainRenderTarget = nullptr;       // the back buffer, drawnSize.screenWidth x screenHeight
 inline platform::IDirect3DSurface9* mainDepthStencil = nullptr;
 inline platform::IDirect3DCubeTexture9* shadowTexture = nullptr;
 inline platform::IDirect3DSurface9* depthShadowMap = nullptr;

@@ -1,6 +1,7 @@
 #include "render/layer_table.h"
 
 #include "render/device.h"
+#include "render/drawn_size.h"
 #include "render/warp_grid.h"
 
 LayerState layerTable[kLayerCount];
@@ -45,7 +46,7 @@ void clearLayerSwitches(LayerState& layer) {
 }
 
 void resetLayerTable() {
-    buildWarpGrid(0.0f, 0.0f, static_cast<float>(kScreenWidth), static_cast<float>(kScreenHeight));
+    buildWarpGrid(0.0f, 0.0f, static_cast<float>(drawnSize.screenWidth), static_cast<float>(drawnSize.screenHeight));
     for (int i = 0; i < kLayerCount; ++i) {
         setWarpAmount(0.0f, i);
         setWarpSpeed(1.0f, i);

@@ -20,7 +20,7 @@ struct LayerState {
     Scene* scene;             // scene to draw
     uint32_t sceneTime;       // local time of the scene and camera, ms
     int32_t viewportX;        // the layer's rectangle in the scene target
-    int32_t viewportY;        // and on the screen, pixels
+    int32_t viewportY;        // and on the screen, pixels of the 1024 x 768 picture
     int32_t viewportWidth;
     int32_t viewportHeight;
     uint8_t shadowsOn;        // point lights use the shadow pixel shaders
@@ -55,8 +55,8 @@ const LayerState* topVisibleLayer();
 // values.
 void clearLayerSwitches(LayerState& layer);
 
-// Start-up defaults, once the device exists: builds the warp grid for the
-// whole 1024 x 768 screen, gives warp slots 0..4 amount 0, speed 1, function
+// Start-up defaults, once the device exists: builds the warp grid over the
+// whole back buffer, gives warp slots 0..4 amount 0, speed 1, function
 // 0 and their coordinates, and sets every record to its defaults (full-screen
 // rectangle, white fade colour, warp speed 1, everything else zero).
 void resetLayerTable();

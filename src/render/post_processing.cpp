@@ -18,7 +18,7 @@ using namespace platform;
 uint8_t glowOnlyView = 0;
 
 EffectRect layerRect(const LayerState& layer) {
-    return {layer.viewportX, layer.viewportY, layer.viewportWidth, layer.viewportHeight};
+    return drawnRect({layer.viewportX, layer.viewportY, layer.viewportWidth, layer.viewportHeight}, drawnSize.scale);
 }
 
 namespace {
@@ -44,18 +44,20 @@ RECT toRect(const EffectRect& r) { return RECT{r.x, r.y, r.x + r.width, r.y + r.
 // wrapping (the device's standing address mode): a reach past the left or
 // right edge of the scene target comes back at the other, one past its
 // bottom at the top of the screen (one above its top comes back below the
-// picture, which ends at row 768). Sums in 64 bits: a viewport track may
-// hold any 32-bit values.
+// picture, which ends at the back buffer's last row). Sums in 64 bits: a
+// viewport track may hold any 32-bit values.
 RECT compositeReach(const EffectRect& r) {
-    constexpr int64_t kReach = 2, kTarget = kSceneTargetSize;
+    constexpr int64_t kReach = 2;
+    const int64_t target = drawnSize.sceneTarget;
+    const uint32_t screenWidth = drawnSize.screenWidth, screenHeight = drawnSize.screenHeight;
     const int64_t left = int64_t{r.x} - kReach, right = int64_t{r.x} + r.width + kReach;
     const int64_t top = int64_t{r.y} - kReach, bottom = int64_t{r.y} + r.height + kReach;
-    const bool wrapsAcross = left < 0 || right > kTarget;
-    const bool wrapsDown = bottom > kTarget;
+    const bool wrapsAcross = left < 0 || right > target;
+    const bool wrapsDown = bottom > target;
     const auto edge = [](int64_t at, uint32_t size) { return static_cast<int32_t>(std::clamp<int64_t>(at, 0, size)); };
-    return RECT{wrapsAcross ? 0 : edge(left, kScreenWidth), wrapsDown ? 0 : edge(top, kScreenHeight),
-                wrapsAcross ? static_cast<int32_t>(kScreenWidth) : edge(right, kScreenWidth),
-                edge(bottom, kScreenHeight)};
+    return RECT{wrapsAcross ? 0 : edge(left, screenWidth), wrapsDown ? 0 : edge(top, screenHeight),
+                wrapsAcross ? static_cast<int32_t>(screenWidth) : edge(right, screenWidth),
+                edge(bottom, screenHeight)};
 }
 
 struct Corner {
@@ -196,8 +198,10 @@ void applyStreak(IDirect3DSurface9* target, const EffectRect& rect, float amount
     constexpr float kTexV[4] = {1.0f, 0.0f, 1.0f, 0.0f};
     Corner corners[4];
     quadCorners(rect, corners);
+    // The drift is in pixels of the full picture.
+    const auto scale = static_cast<float>(drawnSize.scale);
     for (int echo = 0; echo < kStreakEchoes; ++echo) {
-        const float d = amount * static_cast<float>(echo);
+        const float d = amount * static_cast<float>(echo) / scale;
         void* data = nullptr;
         if (FAILED(screenVertexBuffer2->Lock(0, 0, &data, D3DLOCK_DISCARD))) continue;
         auto* quad = static_cast<TexturedScreenVertex*>(data);
@@ -224,8 +228,8 @@ void applyAccumulation(const EffectRect& rect) {
     quadCorners(rect, corners);
     TwoSetScreenVertex quad[4];
     for (int i = 0; i < 4; ++i) {
-        const float u = (corners[i].x + 0.5f) / kSceneTargetSize;
-        const float v = (corners[i].y + 0.5f) / kSceneTargetSize;
+        const float u = (corners[i].x + 0.5f) / static_cast<float>(drawnSize.sceneTarget);
+        const float v = (corners[i].y + 0.5f) / static_cast<float>(drawnSize.sceneTarget);
         quad[i] = {corners[i].x, corners[i].y, 0.0f, 0.0f, kAccumulationColour, u, v, u, v};
     }
     device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
@@ -246,7 +250,7 @@ void compositeLayer() {
     const LayerState& layer = layerTable[currentLayer];
     device->SetRenderTarget(0, mainRenderTarget);
     device->SetDepthStencilSurface(mainDepthStencil);
-    const D3DVIEWPORT9 screen{0, 0, kScreenWidth, kScreenHeight, 0.0f, 1.0f};
+    const D3DVIEWPORT9 screen{0, 0, drawnSize.screenWidth, drawnSize.screenHeight, 0.0f, 1.0f};
     device->SetViewport(&screen);
     applyPassState(state);
     device->SetTexture(0, sceneRenderTargetTexture);

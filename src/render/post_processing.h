@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "platform/gfx/d3d9.h"
+#include "render/drawn_size.h"
 
 struct LayerState;
 
@@ -9,11 +10,8 @@ struct LayerState;
 // H key switches it).
 extern uint8_t glowOnlyView;
 
-// A layer's rectangle (x, y, width, height) in pixels, the same in the scene
-// target and on the screen.
-struct EffectRect {
-    int32_t x, y, width, height;
-};
+// A layer's rectangle in pixels as drawn (drawnRect), the same in the scene
+// target and on the back buffer.
 EffectRect layerRect(const LayerState& layer);
 
 // The image effects of a layer, run on its rectangle of the scene target

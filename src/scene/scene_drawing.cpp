@@ -10,6 +10,7 @@
 #include "render/layer_table.h"
 #include "render/pass_group.h"
 #include "render/pass_states.h"
+#include "render/post_processing.h"
 #include "render/shader_registers.h"
 #include "scene/camera.h"
 #include "scene/scene.h"
@@ -44,9 +45,9 @@ void drawPass() {
 // The layer's rectangle of the scene target, with the whole depth range: the
 // area its camera's projection is made for.
 void setLayerViewport(const LayerState& layer) {
-    const D3DVIEWPORT9 viewport{static_cast<DWORD>(layer.viewportX), static_cast<DWORD>(layer.viewportY),
-                                static_cast<DWORD>(layer.viewportWidth), static_cast<DWORD>(layer.viewportHeight),
-                                0.0f, 1.0f};
+    const EffectRect rect = layerRect(layer);
+    const D3DVIEWPORT9 viewport{static_cast<DWORD>(rect.x), static_cast<DWORD>(rect.y),
+                                static_cast<DWORD>(rect.width), static_cast<DWORD>(rect.height), 0.0f, 1.0f};
     device->SetViewport(&viewport);
 }
 

@@ -78,6 +78,28 @@ TEST(CommandLine, MusicAndItsChannels) {
     EXPECT_EQ(parse({"--mono", "--mono"}).options.outputChannels, 1);
 }
 
+// The preview scale goes with live playback and bench runs; scale 1, the
+// picture's own size, with anything.
+TEST(CommandLine, PreviewScaleIsTakenForWatchingAndBenchRuns) {
+    struct Case {
+        std::vector<const char*> args;
+        uint32_t scale;
+    };
+    const Case cases[] = {
+        {{"--windowed"}, 1},
+        {{"--preview-scale", "2"}, 2},
+        {{"--windowed", "--preview-scale", "4", "--from", "150000"}, 4},
+        {{"--bench", "--preview-scale", "2", "--to", "900"}, 2},
+        {{"--preview-scale", "1", "--screenshot", "5", "a.png"}, 1},
+        {{"--preview-scale", "4", "--preview-scale", "1", "--capture", "f.mp4"}, 1},
+    };
+    for (const Case& c : cases) {
+        const ParsedCommandLine parsed = parse(c.args);
+        EXPECT_EQ(parsed.error, "") << c.args.size() << " arguments from " << c.args[0];
+        EXPECT_EQ(parsed.options.previewScale, c.scale) << c.args.size() << " arguments from " << c.args[0];
+    }
+}
+
 struct BadCommandLine {
     std::vector<const char*> args;
     const char* error;
@@ -121,7 +143,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{{"--capture", "film.mp4.png", "--to", "9"},
                        "--capture needs a film (.mp4) or a pattern with one frame number, such as frames/%05d.png"},
         BadCommandLine{{"--screenshot", "5", "a.png", "--capture", "f%d.png", "--to", "9"},
-                       "--screenshot cannot be combined with --capture or --bench"}));
+                       "--screenshot cannot be combined with --capture or --bench"},
+        BadCommandLine{{"--preview-scale"}, "--preview-scale needs 1, 2 or 4"},
+        BadCommandLine{{"--preview-scale", "3"}, "--preview-scale needs 1, 2 or 4"},
+        BadCommandLine{{"--preview-scale", "0"}, "--preview-scale needs 1, 2 or 4"},
+        BadCommandLine{{"--preview-scale", "8"}, "--preview-scale needs 1, 2 or 4"},
+        BadCommandLine{{"--preview-scale", "2x"}, "--preview-scale needs 1, 2 or 4"},
+        BadCommandLine{{"--preview-scale", "4.0"}, "--preview-scale needs 1, 2 or 4"},
+        BadCommandLine{{"--preview-scale", "2", "--screenshot", "5", "a.png"},
+                       "--preview-scale is for watching and --bench: screenshots and captures are kept at full size"},
+        BadCommandLine{{"--capture", "f%05d.png", "--to", "9", "--preview-scale", "4"},
+                       "--preview-scale is for watching and --bench: screenshots and captures are kept at full size"}));
 
 struct PatternCase {
     const char* pattern;

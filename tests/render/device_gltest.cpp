@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "platform/message_box.h"
 #include "render/device.h"
+#include "render/drawn_size.h"
 #include "support/gfx_test_device.h"
 
 namespace {
@@ -25,6 +26,7 @@ protected:
     }
     void TearDown() override {
         releaseDevice();
+        drawnSize = drawnSizeAt(1);
         gfx::setFailureHook({});
         setMessageBoxSink({});
     }
@@ -46,6 +48,9 @@ TEST_F(DeviceStartup, CreatesEveryObjectWithoutAMessage) {
     EXPECT_EQ(linearStretchFilter, static_cast<uint32_t>(D3DTEXF_LINEAR));
 }
 
+// Sizes at the picture's full size: at a preview scale every surface but
+// the glow and streak targets (which stay 256 x 256) is that divided by the
+// scale.
 struct SurfaceCase {
     const char* name;
     IDirect3DSurface9** surface;
@@ -55,16 +60,21 @@ struct SurfaceCase {
 };
 class DeviceSurfaces : public DeviceStartup, public ::testing::WithParamInterface<SurfaceCase> {};
 
-TEST_P(DeviceSurfaces, SurfaceHasItsSizeFormatAndUsage) {
-    ASSERT_TRUE(createDevice(gfxtest::testWindow()));
+TEST_P(DeviceSurfaces, SurfaceHasItsSizeFormatAndUsageAtEveryPreviewScale) {
     const SurfaceCase& c = GetParam();
-    ASSERT_NE(*c.surface, nullptr);
-    D3DSURFACE_DESC desc{};
-    ASSERT_EQ((*c.surface)->GetDesc(&desc), S_OK);
-    EXPECT_EQ(desc.Width, c.width);
-    EXPECT_EQ(desc.Height, c.height);
-    EXPECT_EQ(desc.Format, c.format);
-    EXPECT_EQ(desc.Usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL), c.usage);
+    for (uint32_t scale : kPreviewScales) {
+        drawnSize = drawnSizeAt(scale);
+        ASSERT_TRUE(createDevice(gfxtest::testWindow())) << scale;
+        ASSERT_NE(*c.surface, nullptr);
+        D3DSURFACE_DESC desc{};
+        ASSERT_EQ((*c.surface)->GetDesc(&desc), S_OK);
+        const UINT divisor = c.width == kSmallTargetSize ? 1 : scale;
+        EXPECT_EQ(desc.Width, c.width / divisor) << scale;
+        EXPECT_EQ(desc.Height, c.height / divisor) << scale;
+        EXPECT_EQ(desc.Format, c.format);
+        EXPECT_EQ(desc.Usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL), c.usage);
+        releaseDevice();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,13 +94,17 @@ INSTANTIATE_TEST_SUITE_P(
         SurfaceCase{"depthShadowMap", &depthShadowMap, 512, 512, D3DFMT_D24S8, D3DUSAGE_DEPTHSTENCIL}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DeviceStartup, ShadowCubeIsAnR32FTargetOfEdge512) {
-    ASSERT_TRUE(createDevice(gfxtest::testWindow()));
-    D3DSURFACE_DESC desc{};
-    ASSERT_EQ(shadowTexture->GetLevelDesc(0, &desc), S_OK);
-    EXPECT_EQ(desc.Format, D3DFMT_R32F);
-    EXPECT_EQ(desc.Width, 512u);
-    EXPECT_EQ(shadowTexture->GetLevelCount(), 1u);
+TEST_F(DeviceStartup, ShadowCubeIsAnR32FTargetOfEdge512AtTheFullSize) {
+    for (uint32_t scale : kPreviewScales) {
+        drawnSize = drawnSizeAt(scale);
+        ASSERT_TRUE(createDevice(gfxtest::testWindow())) << scale;
+        D3DSURFACE_DESC desc{};
+        ASSERT_EQ(shadowTexture->GetLevelDesc(0, &desc), S_OK);
+        EXPECT_EQ(desc.Format, D3DFMT_R32F);
+        EXPECT_EQ(desc.Width, 512u / scale);
+        EXPECT_EQ(shadowTexture->GetLevelCount(), 1u);
+        releaseDevice();
+    }
 }
 
 // Start-up leaves the back buffer as the target, the default sampler and

@@ -21,6 +21,7 @@
 #include "archive/archive.h"
 #include "platform/files.h"
 #include "render/device.h"
+#include "render/drawn_size.h"
 #include "render/layer_table.h"
 #include "render/post_processing.h"
 #include "render/warp_grid.h"
@@ -36,11 +37,15 @@ constexpr uint32_t kShrink = 8;  // each golden pixel is the mean of 8 x 8 scree
 constexpr uint32_t kWidth = kScreenWidth / kShrink, kHeight = kScreenHeight / kShrink;
 constexpr uint32_t kRunUpFps = 60;
 
-// Tolerances: llvmpipe builds differ in the last bits of shading and in
-// which pixels an edge covers; a missing effect changes large areas.
-constexpr double kMeanTolerance = 2.0;        // mean absolute difference per channel, of 255
-constexpr int kPixelTolerance = 24;           // a pixel differs when a channel differs by more
-constexpr double kDifferingTolerance = 0.01;  // share of pixels that may differ
+// How far a picture may be from the golden one.
+struct Tolerance {
+    double mean;       // mean absolute difference per channel, of 255
+    int pixel;         // a pixel differs when a channel differs by more
+    double differing;  // share of pixels that may differ
+};
+// llvmpipe builds differ in the last bits of shading and in which pixels an
+// edge covers; a missing effect changes large areas.
+constexpr Tolerance kGoldenTolerance{2.0, 24, 0.01};
 
 // An archive and the clock of its song, whose rows are 6 ticks.
 struct Show {
@@ -71,28 +76,31 @@ const Moment kMoments[] = {
     {"FadeOut", 248, 24},              // an invisible layer's fade over the trails and the second layer
 };
 
-// The back buffer shrunk by averaging kShrink x kShrink blocks.
+// The back buffer shrunk to kWidth x kHeight by averaging blocks of pixels:
+// kShrink x kShrink of them at the full size, fewer when it was drawn at a
+// preview scale.
 Picture shrink(const gfxtest::Image& screen) {
+    const uint32_t block = kShrink / drawnSize.scale;
     Picture picture{kWidth, kHeight, std::vector<uint8_t>(kWidth * kHeight * 3)};
     for (uint32_t y = 0; y < kHeight; ++y) {
         for (uint32_t x = 0; x < kWidth; ++x) {
             uint32_t sum[3] = {0, 0, 0};
-            for (uint32_t dy = 0; dy < kShrink; ++dy) {
-                for (uint32_t dx = 0; dx < kShrink; ++dx) {
-                    const uint32_t p = screen.at(x * kShrink + dx, y * kShrink + dy);
+            for (uint32_t dy = 0; dy < block; ++dy) {
+                for (uint32_t dx = 0; dx < block; ++dx) {
+                    const uint32_t p = screen.at(x * block + dx, y * block + dy);
                     sum[0] += (p >> 16) & 0xFF;
                     sum[1] += (p >> 8) & 0xFF;
                     sum[2] += p & 0xFF;
                 }
             }
             for (int c = 0; c < 3; ++c)
-                picture.rgb[(y * kWidth + x) * 3 + c] = static_cast<uint8_t>((sum[c] + kShrink * kShrink / 2) / (kShrink * kShrink));
+                picture.rgb[(y * kWidth + x) * 3 + c] = static_cast<uint8_t>((sum[c] + block * block / 2) / (block * block));
         }
     }
     return picture;
 }
 
-testing::AssertionResult matches(const Picture& actual, const Picture& golden) {
+testing::AssertionResult matches(const Picture& actual, const Picture& golden, const Tolerance& tolerance) {
     if (golden.width != actual.width || golden.height != actual.height)
         return testing::AssertionFailure() << "the golden picture is missing or has another size";
     double total = 0;
@@ -104,14 +112,14 @@ testing::AssertionResult matches(const Picture& actual, const Picture& golden) {
             total += d;
             worst = std::max(worst, d);
         }
-        if (worst > kPixelTolerance) ++differing;
+        if (worst > tolerance.pixel) ++differing;
     }
     const double mean = total / static_cast<double>(actual.rgb.size());
     const double share = static_cast<double>(differing) / static_cast<double>(actual.rgb.size() / 3);
-    if (mean <= kMeanTolerance && share <= kDifferingTolerance) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "mean difference " << mean << " (at most " << kMeanTolerance << "), "
-                                       << 100 * share << " % of pixels differ by more than " << kPixelTolerance
-                                       << " (at most " << 100 * kDifferingTolerance << " %)";
+    if (mean <= tolerance.mean && share <= tolerance.differing) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "mean difference " << mean << " (at most " << tolerance.mean << "), "
+                                       << 100 * share << " % of pixels differ by more than " << tolerance.pixel
+                                       << " (at most " << 100 * tolerance.differing << " %)";
 }
 
 std::string goldenPath(const Show& show, const char* name) {
@@ -163,11 +171,13 @@ bool updatingGolden() {
     return update != nullptr && *update == '1';
 }
 
-void expectGoldenPicture(const Show& show, const Moment& moment, const Picture& actual) {
+void expectGoldenPicture(const Show& show, const Moment& moment, const Picture& actual,
+                         const Tolerance& tolerance = kGoldenTolerance) {
     const std::string golden = goldenPath(show, moment.name);
-    const testing::AssertionResult result = matches(actual, readPng(golden));
+    const testing::AssertionResult result = matches(actual, readPng(golden), tolerance);
     if (!result) {
-        const std::string seen = testing::TempDir() + show.pictures + moment.name + "-actual.png";
+        const std::string seen = testing::TempDir() + show.pictures + moment.name + "-at-scale-" +
+                                 std::to_string(drawnSize.scale) + "-actual.png";
         writePng(seen, actual);
         ADD_FAILURE() << moment.name << " at row " << moment.row << ": " << result.message() << "; golden " << golden
                       << ", this run " << seen;
@@ -237,5 +247,46 @@ TEST_P(ShowWithoutStateCache, MatchesTheCommittedPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShowNoStateCache, ShowWithoutStateCache, testing::ValuesIn(momentsWithoutRunUp()), momentName);
+
+// Drawn at preview scale 2 (the targets, the layers' rectangles and the
+// warp grid at half the size), each moment shrinks from blocks of 4 x 4
+// pixels to the same golden picture, within tolerances of its own: edges,
+// textures, normal maps and the shadows' texels fall on coarser pixels, so
+// more of them differ a little (at most 5.4 of 255 on the mean and 5.1 % of
+// the pixels by more than 24, in the hall's textured floor and walls), but
+// the scenes, their lights and every effect stay where and as strong as they
+// are; a streak drifting at the full size's distances, or a glow blurred on
+// a smaller target, is well past these.
+constexpr uint32_t kPreviewScale = 2;
+constexpr Tolerance kPreviewTolerance{6.0, 24, 0.06};
+
+template <const Show& kShow>
+class PreviewScaleGolden : public ShowGolden {
+protected:
+    static void SetUpTestSuite() {
+        drawnSize = drawnSizeAt(kPreviewScale);
+        open(kShow);
+    }
+    static void TearDownTestSuite() {
+        ShowGolden::TearDownTestSuite();
+        drawnSize = drawnSizeAt(1);
+    }
+};
+
+using ShowAtPreviewScale = PreviewScaleGolden<kTestShow>;
+using DemoAtPreviewScale = PreviewScaleGolden<kDemo>;
+
+TEST_P(ShowAtPreviewScale, ShrinksToTheCommittedPicture) {
+    if (updatingGolden()) GTEST_SKIP() << "the Show suite writes the pictures";
+    expectGoldenPicture(kTestShow, GetParam(), shrink(render(GetParam())), kPreviewTolerance);
+}
+
+TEST_P(DemoAtPreviewScale, ShrinksToTheCommittedPicture) {
+    if (updatingGolden()) GTEST_SKIP() << "the Demo suite writes the pictures";
+    expectGoldenPicture(kDemo, GetParam(), shrink(render(GetParam())), kPreviewTolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShowPreview, ShowAtPreviewScale, testing::ValuesIn(kMoments), momentName);
+INSTANTIATE_TEST_SUITE_P(DemoPreview, DemoAtPreviewScale, testing::ValuesIn(kDemoMoments), momentName);
 
 }  // namespace
