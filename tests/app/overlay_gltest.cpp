@@ -50,17 +50,8 @@ ArchiveSpec overlayArchive() {
     return archive;
 }
 
-class OverlayDrawing : public ProgramGraphics<> {
+class OverlayDrawing : public ProgramGraphicsWithArchive<overlayArchive> {
 protected:
-    static void SetUpTestSuite() {
-        static const std::vector<uint8_t> bytes = writeArchive(overlayArchive());
-        ProgramGraphics::SetUpTestSuite();
-        ready = ready && LoadArchive(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    }
-    static void TearDownTestSuite() {
-        ReleaseInspectedArchive();
-        ProgramGraphics::TearDownTestSuite();
-    }
     void SetUp() override {
         ASSERT_TRUE(ready);
         resetLayerTable();

@@ -116,17 +116,8 @@ ArchiveSpec frameArchive() {
 }
 
 // The program's window, device, shaders and the archive above, once for the suite.
-class FrameComposition : public ProgramGraphics<> {
+class FrameComposition : public ProgramGraphicsWithArchive<frameArchive> {
 protected:
-    static void SetUpTestSuite() {
-        static const std::vector<uint8_t> bytes = writeArchive(frameArchive());
-        ProgramGraphics::SetUpTestSuite();
-        ready = ready && LoadArchive(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    }
-    static void TearDownTestSuite() {
-        ReleaseInspectedArchive();
-        ProgramGraphics::TearDownTestSuite();
-    }
     void SetUp() override {
         ASSERT_TRUE(ready);
         resetWarpSlots();

@@ -4,8 +4,14 @@
 // targets and shaders.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "archive/archive.h"
+#include "archive/archive_inspection.h"
+#include "archive_spec.h"
 #include "support/gfx_test_device.h"
 
 // A suite derives from ProgramGraphics<> (or ProgramGraphics<
@@ -29,4 +35,19 @@ protected:
     }
 
     static inline bool ready = false;
+};
+
+// The same with an archive loaded once for the suite: the one Make() gives.
+template <ArchiveSpec (*Make)()>
+class ProgramGraphicsWithArchive : public ProgramGraphics<> {
+protected:
+    static void SetUpTestSuite() {
+        static const std::vector<uint8_t> bytes = writeArchive(Make());
+        ProgramGraphics::SetUpTestSuite();
+        ready = ready && LoadArchive(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    }
+    static void TearDownTestSuite() {
+        ReleaseInspectedArchive();
+        ProgramGraphics::TearDownTestSuite();
+    }
 };
